@@ -1,0 +1,28 @@
+// File: host.h
+// The platform of a program started from the shell: a terminal or a transcript
+// display, a terminal or a stream keyboard, and the host files of the start directory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+
+namespace platform {
+
+struct HostPlatform {
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Keyboard> keyboard;
+  std::unique_ptr<DosFiles> files;
+  bool input_is_console = false;   // keys come from a terminal
+  bool output_is_console = false;  // the screen is shown on a terminal
+};
+
+// Chooses as the automation contract says: standard input a terminal or a stream;
+// standard output a terminal or a transcript. Returns false with a message when the
+// platform cannot be made (a terminal smaller than 80 by 25).
+bool make_host_platform(HostPlatform& out, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// File: keyboard.h
+// The PC keyboard as the services see it: key events (character code + scan
+// code), a test for a waiting key, a flush of the type-ahead, and the keyboard
+// watch's request flags (break, pause, printer echo).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace platform {
+
+// One key stroke as the PC keyboard reports it: ch is the character code (0 for a
+// key without one, E0h for the separate cursor keys), scan the scan code.
+struct KeyEvent {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// The watch's requests, as bits.
+enum WatchRequest : unsigned {
+  kBreakRequest = 1u,  // Ctrl+C / SIGINT (and SIGTERM, SIGHUP)
+  kPauseRequest = 2u,
+  kEchoRequest = 4u,   // printer echo on/off
+};
+
+enum class KeyWait {
+  key,      // a key was read
+  request,  // a watch request arrived while waiting; no key
+  end,      // the key stream has ended: no key will ever come
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // Waits for a key. Returns early with KeyWait::request when a watch request is
+  // pending, and KeyWait::end when the keys have run out.
+  virtual KeyWait wait_key(KeyEvent& out) = 0;
+  // Whether a key can be read without waiting.
+  virtual bool key_waiting() = 0;
+  // Discards every key typed and not yet read.
+  virtual void flush_typeahead() = 0;
+  // Takes in keys typed so far without waiting, so that the watch sees them; cheap
+  // to call often.
+  virtual void poll() {}
+  // The keyboard watch: while on, the pause and printer-echo keys become requests.
+  virtual void set_watch(bool on) { watch_ = on; }
+
+  // The pending requests, cleared; safe against a signal handler setting them.
+  unsigned take_requests() { return requests_.exchange(0, std::memory_order_acq_rel); }
+  bool requests_pending() const { return requests_.load(std::memory_order_relaxed) != 0; }
+  void post_request(unsigned bits) { requests_.fetch_or(bits, std::memory_order_acq_rel); }
+
+ protected:
+  bool watch_ = false;
+
+ private:
+  std::atomic<unsigned> requests_{0};
+};
+
+// Keys given in advance, for tests. An empty script is the end of the keys.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  KeyWait wait_key(KeyEvent& out) override;
+  bool key_waiting() override { return !keys_.empty(); }
+  void flush_typeahead() override { keys_.clear(); }
+
+  void push(KeyEvent key) { keys_.push_back(key); }
+  // Each byte is the key with that character code, "\r" or "\n" being Enter.
+  void type(const char* text);
+  // A request that arrives after the next `after` keys have been read (0: now).
+  void request_after(unsigned bits, int after);
+
+ private:
+  std::deque<KeyEvent> keys_;
+  int request_countdown_ = -1;
+  unsigned request_bits_ = 0;
+};
+
+// The keyboard of a terminal (raw mode, Ctrl+C as the break) on tty_fd.
+std::unique_ptr<Keyboard> make_terminal_keyboard(int tty_fd);
+// The keyboard of a byte stream that is not a terminal (keys from a pipe or file).
+std::unique_ptr<Keyboard> make_stream_keyboard(int fd);
+
+}  // namespace platform

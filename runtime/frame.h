@@ -1,0 +1,57 @@
+// File: frame.h
+// The program frame: start-up, statement marks with the break check, the error
+// reports, and the one end sequence every program leaves through.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+#include "platform/keyboard.h"
+
+namespace rt {
+
+// A program's static description for the frame.
+struct ModuleRecord {
+  const char* name;       // exactly 8 characters, padded with blanks
+  bool has_line_labels;   // whether reports carry a "line " part
+  bool statement_checks;  // whether break_check runs before every statement
+};
+
+// How a run is ending; also its exit status.
+enum ExitStatus : int {
+  kExitOk = 0,        // program_end
+  kExitStartup = 1,   // a start-up form report
+  kExitBreak = 130,   // a break, the end of the key stream included
+  // a statement report exits with the RunError's code (1 to 255)
+};
+
+struct FrameState {
+  const ModuleRecord* module = nullptr;
+  std::source_location where{};       // the statement running now
+  int line_label = 0;                 // the labelled block running now; 0 none
+  uint16_t error_code = 0;            // the condition ending the program; 0 while none
+  bool input_is_console = false;      // keys come from the console
+  bool output_is_console = false;     // the screen is the console
+  bool watch_installed = false;       // the keyboard watch is on
+  bool break_pending = false;
+  bool paused = false;
+  bool printer_echo = false;
+  unsigned poll_countdown = 0;        // statements until the keyboard is polled again
+};
+
+// Runs main_procedure inside the frame on the host platform; returns the exit status.
+int program_start(const ModuleRecord& module, void (*main_procedure)());
+// The orderly end: closes every channel and leaves with exit status 0; never returns.
+[[noreturn]] void program_end();
+// Acts on the keyboard watch's requests: printer echo, pause, break.
+void break_check();
+// Marks the start of a statement: records where it is and, where statement
+// checks are on, makes the break check.
+void statement(std::source_location where = std::source_location::current());
+// Enters a labelled block (SIFTER's 1, 100, 500, 1000).
+void line_label(int number);
+
+// The break form, for prompted input: "*Break*" at the cursor, then the end.
+[[noreturn]] void break_now();
+
+}  // namespace rt

@@ -1,0 +1,45 @@
+// File: screen.h
+// The text screen: 80 by 25, a text window of rows 1 to 24 that scrolls, row 25
+// that never moves (the function-key line), and the cursor with its column-81 state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/display.h"
+
+namespace rt {
+
+struct ScreenState {
+  int width = platform::kScreenWidth;    // columns, 80
+  int height = platform::kScreenHeight;  // rows, 25
+  int window_top = 1;                    // the text window, rows 1 to 24
+  int window_bottom = platform::kScreenHeight - 1;
+  int cursor_row = 1;                    // 1 to 25
+  int cursor_col = 1;                    // 1 to 81; 81: the row is full
+  uint8_t attribute = 0x07;              // light grey on black
+  bool function_key_line = false;        // row 25 shows the function-key line
+  bool echo_suspended = false;           // the line editor echoes: no printer echo
+};
+
+// Writes one byte at the cursor: CR/LF, the control-character table, printable bytes.
+void screen_put_char(uint8_t byte);
+// Writes bytes in order, as screen_put_char each; runs of printable bytes are
+// stored in one operation.
+void screen_put_text(const char* bytes, size_t n);
+// Column 1 of the next row; row 24 scrolls the window; row 25 goes to 24 first.
+void screen_newline();
+// Clears rows 1 to 24 (and row 25, or redraws the function-key line) and homes the cursor.
+void screen_clear();
+// Places the cursor ("Illegal function call" outside the screen).
+void screen_locate(int row, int column);
+// The cursor column, 1 to 81.
+int screen_column();
+// Sounds the bell once.
+void console_beep();
+// Shows (draws) or hides (blanks) the function-key line on row 25.
+void show_function_key_line(bool on);
+// Shows the cursor in a shape, or hides it.
+void screen_show_cursor(bool visible, platform::CursorShape shape = platform::CursorShape::underline);
+
+}  // namespace rt

@@ -1,0 +1,39 @@
+// File: text.h
+// String functions over Text: byte strings of 0 to 32767 characters in the PC's
+// code page, 1-based positions, blank = 20h only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+using Text = std::string;
+using TextView = std::string_view;
+
+constexpr int kMaxTextLength = 32767;
+
+// Position of the first occurrence of pattern in text, 0 when none.
+// Examples: text_find("ab from x", "from") is 4; text_find("", "") is 0; text_find("a", "") is 1.
+int text_find(TextView text, TextView pattern);
+// The first n characters ("Illegal function call" for n < 0).
+Text text_left(TextView text, int n);
+// The last n characters ("Illegal function call" for n < 0).
+Text text_right(TextView text, int n);
+// Up to n characters from position s ("Illegal function call" for n < 0 or s < 1).
+Text text_mid(TextView text, int s, int n);
+// Without the leading / trailing blanks (20h only).
+Text text_trim_left(TextView text);
+Text text_trim_right(TextView text);
+// a to z become A to Z; nothing else changes.
+Text text_upper(TextView text);
+// The 64-bit value of the number the text begins with ("Overflow", "Type mismatch").
+// Examples: text_value(" 1 2") is 12; text_value("&HFFFF") is -1; text_value("3 lines") is 3.
+double text_value(TextView text);
+int text_length(TextView text);
+// a followed by b ("Illegal function call" beyond 32767 characters).
+Text text_concat(TextView a, TextView b);
+// Byte-wise unsigned comparison: < 0, 0 or > 0; a prefix is less.
+int text_compare(TextView a, TextView b);
+
+}  // namespace rt

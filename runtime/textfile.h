@@ -1,0 +1,60 @@
+// File: textfile.h
+// Files on numbered channels: opening in four modes with DOS names and named
+// devices, reading comma- or line-delimited items, the end test, writing through
+// a file PrintSink, closing; and the record services of random-access channels.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/print.h"
+#include "runtime/text.h"
+
+namespace rt {
+
+enum class OpenMode { Input, Output, Append, Random };
+
+struct ChannelEntry;  // one open channel; its fields belong to textfile.cpp
+
+// The channel table of a run, in the order the channels were opened.
+struct ChannelTable {
+  ChannelTable();
+  ~ChannelTable();
+  ChannelTable(const ChannelTable&) = delete;
+  ChannelTable& operator=(const ChannelTable&) = delete;
+  std::vector<std::unique_ptr<ChannelEntry>> entries;
+};
+
+// Opens name on channel in mode; record_length -1 takes the default (512, 128 for Random).
+void file_open(TextView name, int channel, int record_length, OpenMode mode);
+// Closes each listed channel in order, skipping those not open; {} closes every channel.
+void file_close(std::initializer_list<int> channels);
+// Closes every open channel, first entry first; all buffered output is written.
+void file_close_all();
+// The next item of an Input channel: ends at a comma or a line end; quotes, blanks.
+Text file_read_item(int channel);
+// True when no further byte can be read; consumes nothing.
+bool file_at_end(int channel);
+// The print sink of an Output, Append or Random channel.
+PrintSink& file_sink(int channel);
+
+// The size in bytes of the file open on channel, asked of the system afresh.
+int32_t file_length(int channel);
+// Reads record n (from 1) of a Random channel into its record buffer; a short
+// record is padded with zero bytes and marks the channel at its end.
+void record_get(int channel, int32_t n);
+// The record buffer of a Random channel: always shows its current content.
+std::string_view record_text(int channel);
+
+// The normalised full DOS name ("C:\DIR\NAME.EXT") of a disk name, as file_open
+// makes it ("Bad file name", "Device unavailable").
+// Example: normalise_dos_name("abcdefghij") is "C:\ABCDEFGH.IJ".
+Text normalise_dos_name(TextView name);
+
+// Sends bytes to the first printer (LPT1), for the printer echo.
+void printer_write(const char* bytes, size_t n);
+
+}  // namespace rt

@@ -1,0 +1,110 @@
+// File: frame_test.cpp
+// The report forms, the end sequence and the exit status of each way a run ends.
+#include "runtime/frame.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/errors.h"
+#include "runtime/screen.h"
+#include "runtime/textfile.h"
+#include "tests/support/run_fixture.h"
+
+namespace {
+
+using testing_support::RunFixture;
+
+const rt::ModuleRecord kGlean{"GLEANLOG", true, true};
+const rt::ModuleRecord kPost{"POSTMAKR", false, false};
+const rt::ModuleRecord kSift{"SIFTER  ", true, true};
+
+class FrameTest : public RunFixture {};
+
+TEST_F(FrameTest, program_end_exits_zero_without_report) {
+  int status = run_main(kPost, [] { rt::program_end(); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(row(1), "");
+  EXPECT_TRUE(display.finished);
+}
+
+TEST_F(FrameTest, falling_off_the_end_is_program_end) {
+  EXPECT_EQ(run_main(kPost, [] {}), 0);
+}
+
+TEST_F(FrameTest, report_without_line_labels) {
+  int status = run_main(kPost, [] { rt::run_error(rt::kFileNotFound); });
+  EXPECT_EQ(status, rt::kFileNotFound);
+  EXPECT_EQ(row(1), "");
+  std::string line = row(2);
+  const std::string head = "File not found in module POSTMAKR at address ";
+  ASSERT_EQ(line.size(), head.size() + 9) << line;
+  EXPECT_EQ(line.substr(0, head.size()), head);
+  EXPECT_EQ(line[head.size() + 4], ':');
+}
+
+TEST_F(FrameTest, report_with_empty_label_table) {
+  run_main(kGlean, [] {
+    rt::statement();
+    rt::run_error(rt::kBadFileName);
+  });
+  EXPECT_EQ(row(2).substr(0, 62), "Bad file name in line No line number in module GLEANLOG at add");
+}
+
+TEST_F(FrameTest, report_names_the_current_label_and_keeps_name_blanks) {
+  run_main(kSift, [] {
+    rt::line_label(100);
+    rt::statement();
+    rt::run_error(rt::kFileNotFound);
+  });
+  EXPECT_EQ(row(2).substr(0, 51), "File not found in line 100 of module SIFTER   at ad");
+}
+
+TEST_F(FrameTest, report_after_text_ends_that_line_first) {
+  run_main(kPost, [] {
+    rt::screen_put_text("abc", 3);
+    rt::run_error(200);
+  });
+  EXPECT_EQ(row(1), "abc");
+  EXPECT_EQ(row(2).substr(0, 28), "Unprintable error in module ");
+}
+
+TEST_F(FrameTest, break_writes_break_at_cursor_and_exits_130) {
+  keyboard.request_after(platform::kBreakRequest, 0);
+  int status = run_main(kGlean, [] {
+    rt::screen_put_text("xy", 2);
+    rt::statement();
+    rt::screen_put_text("never", 5);
+  });
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(row(1), "xy*Break*");
+}
+
+TEST_F(FrameTest, statement_checks_off_ignore_requests) {
+  keyboard.request_after(platform::kBreakRequest, 0);
+  EXPECT_EQ(run_main(kPost, [] { rt::statement(); }), 0);
+}
+
+TEST_F(FrameTest, key_prompt_only_when_both_ends_are_the_console) {
+  run.frame.input_is_console = true;
+  run.frame.output_is_console = true;
+  keyboard.type("x");
+  run_main(kPost, [] { rt::run_error(rt::kFileNotFound); });
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(row(4), "Hit any key to return to system");
+  EXPECT_EQ(display.cursor_row(), 5);
+  EXPECT_EQ(display.cursor_col(), 1);
+}
+
+TEST_F(FrameTest, pause_waits_for_a_key_then_goes_on) {
+  keyboard.request_after(platform::kPauseRequest, 0);
+  keyboard.type("k");
+  EXPECT_EQ(run_main(kGlean, [] { rt::statement(); }), 0);
+  EXPECT_FALSE(keyboard.key_waiting());
+}
+
+TEST(Arithmetic, count_overflow_traps) {
+  EXPECT_EQ(testing_support::error_of([] { rt::checked_add(int32_t{2147483647}, int32_t{1}); }), rt::kOverflow);
+  EXPECT_EQ(testing_support::error_of([] { rt::checked_divide(1, 0); }), rt::kDivisionByZero);
+  EXPECT_EQ(rt::checked_add(int32_t{5}, int32_t{1}), 6);
+}
+
+}  // namespace
