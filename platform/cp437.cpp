@@ -96,7 +96,9 @@ std::array<ReverseEntry, 128 + 33> make_reverse() {
 
 constexpr std::array<Utf8Glyph, 256> kCp437Glyphs = make_glyphs();
 
-uint32_t cp437_code_point(uint8_t byte) { return kCodePoints[byte]; }
+uint32_t cp437_code_point(uint8_t byte) {
+  return kCodePoints[byte];
+}
 
 int cp437_from_unicode(uint32_t code_point) {
   if (code_point < 0x80) return static_cast<int>(code_point);
