@@ -1,7 +1,114 @@
-// File: search.cpp (placeholder)
+// File: search.cpp
+// SIFTER's search: asks for a file name, shows every log line on which that file
+// was logged with its line number, and offers another search.
+#include <cstdint>
+
+#include "runtime/input.h"
+#include "runtime/print.h"
+#include "runtime/screen.h"
+#include "runtime/textfile.h"
 #include "sifter/finder.h"
 
 namespace sifter {
-void search_upload_log() {}
-rt::Text upload_line_name(rt::TextView) { return {}; }
+
+namespace {
+
+constexpr int kSearchLabel = 100;
+constexpr const char* kLogName = "UPLOADLG.DEF";
+constexpr int kLogChannel = 1;
+// The file name stands in the last this many characters of a line's path.
+constexpr int kNameWindow = 12;
+
+// An empty line on the screen.
+void print_empty_line(rt::PrintSink& screen) {
+  rt::print_text(screen, "");
+  rt::print_end_line(screen);
+}
+
+}  // namespace
+
+// The path is the text before the first double blank; the name is what follows
+// the last backslash in the path's last 12 characters, or all 12 without one.
+// Example: upload_line_name("C:\UP\CHESS.ZIP  JOHN DOE") is "CHESS.ZIP".
+rt::Text upload_line_name(rt::TextView line) {
+  const int d = rt::text_find(line, "  ");
+  const rt::TextView path = d > 0 ? line.substr(0, static_cast<size_t>(d - 1)) : rt::TextView();
+  rt::TextView window = path;
+  if (window.size() > static_cast<size_t>(kNameWindow))
+    window.remove_prefix(window.size() - kNameWindow);
+  const size_t backslash = window.rfind('\\');
+  if (backslash != rt::TextView::npos) window.remove_prefix(backslash + 1);
+  return rt::Text(window);
+}
+
+// One search after another over the whole log, until the answer to "another
+// search" is N or n. The cheap pre-test (the term somewhere in the line) comes
+// first, so that only the rare candidates have their name cut out.
+void search_upload_log() {
+  rt::PrintSink& screen = rt::screen_sink();
+  rt::Text term;
+  rt::Text line;
+  rt::Text again_answer;
+  float line_number = 0;
+  int16_t found = 0;
+  for (;;) {
+    rt::line_label(kSearchLabel);
+    rt::statement();
+    rt::file_open(kLogName, kLogChannel, -1, rt::OpenMode::Input);
+    rt::statement();
+    rt::screen_clear();
+    rt::statement();
+    found = 0;
+    rt::statement();
+    rt::screen_locate(12, 20);
+    rt::statement();
+    term = rt::prompt_input("Enter filename you wish to search for");
+    rt::statement();
+    term = rt::text_upper(term);
+    rt::statement();
+    print_empty_line(screen);
+    print_empty_line(screen);
+    rt::statement();
+    line_number = 1;
+    for (;;) {
+      rt::statement();
+      if (rt::file_at_end(kLogChannel)) break;
+      rt::statement();
+      line = rt::file_read_item(kLogChannel);
+      rt::statement();
+      if (rt::text_find(line, term) > 0 && rt::text_compare(upload_line_name(line), term) == 0) {
+        rt::print_text(screen, "Found file listed in UPLOADLG.DEF on line  #");
+        rt::print_number(screen, line_number);
+        rt::print_end_line(screen);
+        rt::statement();
+        rt::print_text(screen, line);
+        rt::print_end_line(screen);
+        rt::statement();
+        print_empty_line(screen);
+        print_empty_line(screen);
+        rt::statement();
+        found = 1;
+      }
+      rt::statement();
+      line_number = line_number + 1;
+    }
+    rt::statement();
+    rt::file_close({kLogChannel});
+    rt::statement();
+    if (found == 0) {
+      rt::print_text(screen, "Sorry File was not able to be located");
+      rt::print_end_line(screen);
+      print_empty_line(screen);
+      print_empty_line(screen);
+    }
+    rt::statement();
+    again_answer = rt::prompt_input("Do you wish to try another search Y/n");
+    rt::statement();
+    print_empty_line(screen);
+    rt::statement();
+    if (rt::text_compare(again_answer, "N") == 0 || rt::text_compare(again_answer, "n") == 0)
+      return;
+  }
+}
+
 }  // namespace sifter
