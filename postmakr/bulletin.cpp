@@ -1,9 +1,122 @@
-// File: bulletin.cpp (placeholder)
+// File: bulletin.cpp
+// The bulletin writer's steps: the heading, the cut of each upload-log item into
+// file, uploader, date and time, the row with its tab stops, the progress line.
 #include "postmakr/bulletin.h"
 
+#include "runtime/errors.h"
+#include "runtime/print.h"
+#include "runtime/screen.h"
+#include "runtime/textfile.h"
+
 namespace postmakr {
-UploadColumns parse_upload_line(rt::TextView) { return {}; }
-void write_bulletin_heading(int, const BulletinConfig&) {}
-void write_bulletin_row(int, const BulletinConfig&, const UploadColumns&) {}
-void show_progress(float) {}
+
+namespace {
+
+// The rule above and below the column heading.
+const rt::Text kRule(76, '~');
+
+// An empty text and the line end: an empty line of the bulletin.
+void write_empty_line(int channel) {
+  rt::PrintSink& bulletin = rt::file_sink(channel);
+  rt::print_text(bulletin, "");
+  rt::print_end_line(bulletin);
+}
+
+// One attribute string and a rule of "~".
+void write_rule(int channel, const BulletinConfig& config) {
+  rt::PrintSink& bulletin = rt::file_sink(channel);
+  rt::print_text(bulletin, config.attribute_2);
+  rt::print_text(bulletin, kRule);
+  rt::print_end_line(bulletin);
+}
+
+}  // namespace
+
+UploadColumns parse_upload_line(rt::TextView line) {
+  UploadColumns columns;
+  // Positions are whole numbers well inside a single-precision real, so p - 1,
+  // p + 1 and q - 1 are exact as plain integers. A count of -1 (no blank, no
+  // double blank) is text_left's "Illegal function call".
+  int p = rt::text_find(line, " ");
+  columns.file = rt::text_trim_left(rt::text_trim_right(rt::text_left(line, p - 1)));
+  columns.uploader = rt::text_trim_left(rt::text_mid(line, p + 1, 31));
+  int q = rt::text_find(columns.uploader, "  ");
+  columns.uploader = rt::text_trim_left(rt::text_trim_right(rt::text_left(columns.uploader, q - 1)));
+  columns.date = rt::text_left(rt::text_trim_left(rt::text_right(line, 21)), 10);
+  columns.time = rt::text_right(line, 8);
+  return columns;
+}
+
+void write_bulletin_heading(int channel, const BulletinConfig& config) {
+  rt::PrintSink& welcome = rt::file_sink(channel);
+  rt::print_text(welcome, config.attribute_4);
+  rt::print_text(welcome, config.board_name);
+  rt::print_text(welcome, " Welcomes you to the Who uploaded what Bulletin!");
+  rt::print_end_line(welcome);
+
+  write_empty_line(channel);
+
+  // The count rule of the configuration: 2.5 writes two lines. The reader keeps
+  // the count at 10 or below; the bound guards a record made by other means.
+  for (float i = 1; i <= config.header_count && i <= kConfigListSize; i = i + 1) {
+    rt::PrintSink& header = rt::file_sink(channel);
+    rt::print_text(header, config.header_lines[static_cast<size_t>(i)]);
+    rt::print_end_line(header);
+  }
+
+  write_empty_line(channel);
+  write_rule(channel, config);
+
+  rt::PrintSink& heading = rt::file_sink(channel);
+  rt::print_text(heading, config.attribute_3);
+  rt::print_text(heading, "     Uploaded file");
+  rt::print_tab(heading, 38);
+  rt::print_text(heading, "Uploader");
+  rt::print_tab(heading, 55);
+  rt::print_text(heading, "DATE");
+  rt::print_tab(heading, 72);
+  rt::print_text(heading, "TIME");
+  rt::print_end_line(heading);
+
+  write_empty_line(channel);
+  write_rule(channel, config);
+}
+
+void write_bulletin_row(int channel, const BulletinConfig& config, const UploadColumns& columns) {
+  rt::PrintSink& bulletin = rt::file_sink(channel);
+  rt::print_text(bulletin, config.attribute_1);
+  rt::print_text(bulletin, columns.file);
+  rt::print_tab(bulletin, 33);
+  rt::print_text(bulletin, config.attribute_2);
+  rt::print_text(bulletin, columns.uploader);
+  rt::print_tab(bulletin, 55);
+  rt::print_text(bulletin, config.attribute_3);
+  rt::print_text(bulletin, columns.date);
+  rt::print_tab(bulletin, 69);
+  rt::print_text(bulletin, config.attribute_4);
+  rt::print_text(bulletin, columns.time);
+  rt::print_end_line(bulletin);
+}
+
+void show_progress(float line_counter) {
+  rt::screen_clear();
+  rt::screen_locate(12, 20);
+  rt::PrintSink& screen = rt::screen_sink();
+  rt::print_text(screen, "WRITING LINE # ");
+  rt::print_number(screen, line_counter);
+  rt::print_end_line(screen);
+}
+
+void refuse_configuration_as_bulletin(rt::TextView bulletin_name) {
+  // An empty name, and a name with ":" as its fifth character (a device, or a
+  // name that cannot be normalised), are left to file_open, which judges them
+  // first. Any other name is normalised there exactly as here, so a fault of the
+  // name is raised the same either way.
+  if (bulletin_name.empty()) return;
+  if (bulletin_name.size() >= 5 && bulletin_name[4] == ':') return;
+  if (rt::normalise_dos_name(bulletin_name) == rt::normalise_dos_name("POSTMAKR.CFG")) {
+    rt::run_error(rt::kFileAlreadyOpen);
+  }
+}
+
 }  // namespace postmakr

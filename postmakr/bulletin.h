@@ -1,5 +1,6 @@
 // File: bulletin.h
-// The bulletin writer's own steps.
+// The bulletin writer's own steps: cutting an upload-log item into its columns,
+// the heading, one row, the progress line, and the check of the bulletin's name.
 #pragma once
 
 #include "postmakr/config.h"
@@ -13,12 +14,17 @@ struct UploadColumns {
 };
 
 // Cuts an item into its columns ("Illegal function call" where it cannot).
+// Example: 'E:\UP\GAME.ZIP  JOHN DOE  ??-??-????  09:41 PM' gives 'E:\UP\GAME.ZIP',
+// 'JOHN DOE', '??-??-????' and '09:41 PM'.
 UploadColumns parse_upload_line(rt::TextView line);
 // The heading, on channel.
 void write_bulletin_heading(int channel, const BulletinConfig& config);
-// One row, on channel.
+// One row, on channel: tab stops at columns 33, 55 and 69.
 void write_bulletin_row(int channel, const BulletinConfig& config, const UploadColumns& columns);
-// "WRITING LINE # " and the counter, on a cleared screen.
+// "WRITING LINE # " and the counter on row 12 of a cleared screen.
 void show_progress(float line_counter);
+// "File already open" when the bulletin's name names POSTMAKR.CFG, which
+// writing the bulletin would destroy.
+void refuse_configuration_as_bulletin(rt::TextView bulletin_name);
 
 }  // namespace postmakr
