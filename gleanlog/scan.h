@@ -20,7 +20,13 @@ struct UploadEntry {
 // What the scan hands each entry to.
 using UploadConsumer = void (*)(const UploadEntry& entry);
 
-// Scans channel 1 (CALLERS, Random, record length 64); returns the upload count.
+// Binds the record text to the whole 64-byte record buffer of channel 1, once,
+// right after CALLERS is opened: from then on every record_get on channel 1
+// changes what the record text reads.
+void bind_record_text();
+
+// Scans channel 1 (CALLERS, Random, record length 64, bound to the record text)
+// from record 1 to the last whole record; returns the upload count.
 int32_t scan_caller_log(rt::TextView directory, UploadConsumer consumer);
 
 }  // namespace gleanlog
