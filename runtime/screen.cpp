@@ -1,36 +1,257 @@
-// File: screen.cpp (placeholder)
+// File: screen.cpp
+// The text screen: bytes at the cursor with the control-character rules, new rows
+// and the window scroll, clearing, locating, the function-key line and the bell.
 #include "runtime/screen.h"
+
+#include <algorithm>
+#include <array>
 
 #include "runtime/errors.h"
 #include "runtime/run.h"
+#include "runtime/textfile.h"
 
 namespace rt {
 
-void screen_put_char(uint8_t b) {
-  Run& r = current_run();
-  ScreenState& s = r.screen;
-  if (b == '\r' || b == '\n') { screen_newline(); return; }
-  if (s.cursor_col > 80) screen_newline();
-  r.display.write_cells(s.cursor_row, s.cursor_col, &b, 1, s.attribute);
-  ++s.cursor_col;
+namespace {
+
+// Control bytes with an action of their own; the others show as glyphs.
+constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kWindowHome = 0x0B;
+constexpr uint8_t kFormFeed = 0x0C;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kCursorRight = 0x1C;
+constexpr uint8_t kCursorLeft = 0x1D;
+constexpr uint8_t kCursorUp = 0x1E;
+constexpr uint8_t kCursorDown = 0x1F;
+
+constexpr int kTabStep = 8;
+constexpr int kFunctionKeys = 10;
+constexpr int kFunctionKeySlot = 8;
+
+// Shows the display's cursor at ScreenState's position; column 81 shows at 80.
+void sync_cursor(Run& run) {
+  const ScreenState& s = run.screen;
+  run.display.set_cursor(s.cursor_row, std::min(s.cursor_col, s.width));
 }
-void screen_put_text(const char* p, size_t n) { for (size_t i = 0; i < n; ++i) screen_put_char(uint8_t(p[i])); }
-void screen_newline() {
-  Run& r = current_run();
-  ScreenState& s = r.screen;
+
+// Sends bytes the screen has handled to the printer while printer echo is on.
+void echo_to_printer(Run& run, const char* bytes, size_t n) {
+  if (!run.frame.printer_echo || run.screen.echo_suspended) return;
+  sync_cursor(run);  // the printer may fail; the screen is already right
+  printer_write(bytes, n);
+}
+
+// Column 1 of the next row; the window scrolls from its bottom row, and row 25
+// counts as the window's bottom row.
+void new_row(Run& run) {
+  ScreenState& s = run.screen;
   s.cursor_col = 1;
-  if (s.cursor_row == 25) s.cursor_row = 24;
-  if (s.cursor_row < 24) ++s.cursor_row; else r.display.scroll_up(1, 24, s.attribute);
+  if (s.cursor_row > s.window_bottom) s.cursor_row = s.window_bottom;
+  if (s.cursor_row < s.window_bottom) {
+    ++s.cursor_row;
+  } else {
+    run.display.scroll_up(s.window_top, s.window_bottom, s.attribute);
+  }
 }
-void screen_clear() { Run& r = current_run(); r.display.clear(r.screen.attribute); r.screen.cursor_row = r.screen.cursor_col = 1; }
-void screen_locate(int row, int col) {
-  ScreenState& s = current_run().screen;
-  if (row < 1 || row > 25 || col < 1 || col > 80) run_error(kIllegalFunctionCall);
-  s.cursor_row = row; s.cursor_col = col;
+
+// Stores a run of printable bytes (or glyphs) from the cursor on, starting new rows
+// as they fill: one write per row.
+void put_cells(Run& run, const uint8_t* bytes, size_t n) {
+  ScreenState& s = run.screen;
+  while (n > 0) {
+    if (s.cursor_col > s.width) new_row(run);
+    size_t room = static_cast<size_t>(s.width + 1 - s.cursor_col);
+    int k = static_cast<int>(std::min(n, room));
+    run.display.write_cells(s.cursor_row, s.cursor_col, bytes, k, s.attribute);
+    s.cursor_col += k;
+    bytes += k;
+    n -= static_cast<size_t>(k);
+  }
 }
-int screen_column() { return current_run().screen.cursor_col; }
-void console_beep() { current_run().display.beep(); }
-void show_function_key_line(bool on) { current_run().screen.function_key_line = on; }
-void screen_show_cursor(bool v, platform::CursorShape shape) { current_run().display.set_cursor_visible(v, shape); }
+
+// Tab: at least one blank, up to the column after the next multiple of 8.
+void put_tab(Run& run) {
+  ScreenState& s = run.screen;
+  static constexpr std::array<uint8_t, kTabStep> kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (s.cursor_col > s.width) new_row(run);
+  int blanks = kTabStep - (s.cursor_col - 1) % kTabStep;
+  put_cells(run, kBlanks.data(), static_cast<size_t>(blanks));
+}
+
+// 1Ch: one column right; from the last column to the next row inside the window.
+void cursor_right(ScreenState& s) {
+  if (s.cursor_col < s.width) {
+    ++s.cursor_col;
+  } else if (s.cursor_row >= s.window_top && s.cursor_row < s.window_bottom) {
+    ++s.cursor_row;
+    s.cursor_col = 1;
+  }
+}
+
+// 1Dh: one column left; from column 1 to the last column of the row above.
+void cursor_left(ScreenState& s) {
+  if (s.cursor_col > 1) {
+    --s.cursor_col;
+  } else if (s.cursor_row > s.window_top && s.cursor_row <= s.window_bottom) {
+    --s.cursor_row;
+    s.cursor_col = s.width;
+  }
+}
+
+// 1Eh: one row up inside the window.
+void cursor_up(ScreenState& s) {
+  if (s.cursor_row > s.window_top && s.cursor_row <= s.window_bottom) --s.cursor_row;
+}
+
+// 1Fh: one row down inside the window.
+void cursor_down(ScreenState& s) {
+  if (s.cursor_row >= s.window_top && s.cursor_row < s.window_bottom) ++s.cursor_row;
+}
+
+// One byte by the first rule that fits; the display's cursor is not brought along.
+void handle_byte(Run& run, uint8_t byte) {
+  ScreenState& s = run.screen;
+  switch (byte) {
+    case kCarriageReturn:
+    case kLineFeed:
+      new_row(run);
+      return;
+    case kBell:
+      console_beep();
+      return;
+    case kTab:
+      put_tab(run);
+      return;
+    case kWindowHome:
+      s.cursor_row = s.window_top;
+      s.cursor_col = 1;
+      return;
+    case kFormFeed:
+      screen_clear();
+      return;
+    case kCursorRight:
+      cursor_right(s);
+      return;
+    case kCursorLeft:
+      cursor_left(s);
+      return;
+    case kCursorUp:
+      cursor_up(s);
+      return;
+    case kCursorDown:
+      cursor_down(s);
+      return;
+    default:
+      put_cells(run, &byte, 1);  // printable bytes and the other control bytes' glyphs
+      return;
+  }
+}
+
+// Row 25 with the function-key line: ten slots of 8 columns, each the key number,
+// then the key's text (no program assigns one) padded with blanks.
+void draw_function_key_line(Run& run) {
+  const ScreenState& s = run.screen;
+  std::array<uint8_t, platform::kScreenWidth> cells;
+  cells.fill(' ');
+  for (int key = 1; key <= kFunctionKeys; ++key) {
+    int at = (key - 1) * kFunctionKeySlot;
+    if (at >= s.width) break;
+    if (key < 10) {
+      cells[at] = static_cast<uint8_t>('0' + key);
+    } else {
+      cells[at] = static_cast<uint8_t>('0' + key / 10);
+      cells[at + 1] = static_cast<uint8_t>('0' + key % 10);
+    }
+  }
+  run.display.write_cells(s.height, 1, cells.data(), s.width, s.attribute);
+}
+
+}  // namespace
+
+void screen_put_char(uint8_t byte) {
+  Run& run = current_run();
+  handle_byte(run, byte);
+  sync_cursor(run);
+  const char echoed = static_cast<char>(byte);
+  echo_to_printer(run, &echoed, 1);
+}
+
+void screen_put_text(const char* bytes, size_t n) {
+  Run& run = current_run();
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes);
+  size_t i = 0;
+  while (i < n) {
+    size_t end = i;
+    if (in[i] < 0x20) {
+      handle_byte(run, in[i]);
+      end = i + 1;
+    } else {
+      while (end < n && in[end] >= 0x20) ++end;
+      put_cells(run, in + i, end - i);
+    }
+    echo_to_printer(run, bytes + i, end - i);
+    i = end;
+  }
+  sync_cursor(run);
+}
+
+void screen_newline() {
+  Run& run = current_run();
+  new_row(run);
+  sync_cursor(run);
+}
+
+void screen_clear() {
+  Run& run = current_run();
+  ScreenState& s = run.screen;
+  run.display.clear(s.attribute);
+  if (s.function_key_line) draw_function_key_line(run);
+  s.cursor_row = 1;
+  s.cursor_col = 1;
+  sync_cursor(run);
+}
+
+void screen_locate(int row, int column) {
+  Run& run = current_run();
+  ScreenState& s = run.screen;
+  int last_row = s.function_key_line ? s.window_bottom : s.height;
+  if (row < 1 || row > last_row || column < 1 || column > s.width) {
+    run_error(kIllegalFunctionCall);
+  }
+  s.cursor_row = row;
+  s.cursor_col = column;
+  sync_cursor(run);
+}
+
+int screen_column() {
+  return current_run().screen.cursor_col;
+}
+
+void console_beep() {
+  current_run().display.beep();
+}
+
+void show_function_key_line(bool on) {
+  Run& run = current_run();
+  ScreenState& s = run.screen;
+  s.function_key_line = on;
+  if (on) {
+    draw_function_key_line(run);
+  } else {
+    run.display.clear_row(s.height, s.attribute);
+  }
+}
+
+void screen_show_cursor(bool visible, platform::CursorShape shape) {
+  Run& run = current_run();
+  sync_cursor(run);
+  run.display.set_cursor_visible(visible, shape);
+}
+
+void screen_sync_cursor() {
+  sync_cursor(current_run());
+}
 
 }  // namespace rt

@@ -15,12 +15,16 @@ struct ScreenState {
   int height = platform::kScreenHeight;  // rows, 25
   int window_top = 1;                    // the text window, rows 1 to 24
   int window_bottom = platform::kScreenHeight - 1;
-  int cursor_row = 1;                    // 1 to 25
-  int cursor_col = 1;                    // 1 to 81; 81: the row is full
-  uint8_t attribute = 0x07;              // light grey on black
-  bool function_key_line = false;        // row 25 shows the function-key line
-  bool echo_suspended = false;           // the line editor echoes: no printer echo
+  int cursor_row = 1;              // 1 to 25
+  int cursor_col = 1;              // 1 to 81; 81: the row is full
+  uint8_t attribute = 0x07;        // light grey on black
+  bool function_key_line = false;  // row 25 shows the function-key line
+  bool echo_suspended = false;     // the line editor echoes: no printer echo
 };
+
+// Printer echo: while FrameState::printer_echo is on and echo_suspended is off,
+// every byte that screen_put_char or screen_put_text handles also goes to
+// printer_write, after the screen has shown it.
 
 // Writes one byte at the cursor: CR/LF, the control-character table, printable bytes.
 void screen_put_char(uint8_t byte);
@@ -40,6 +44,10 @@ void console_beep();
 // Shows (draws) or hides (blanks) the function-key line on row 25.
 void show_function_key_line(bool on);
 // Shows the cursor in a shape, or hides it.
-void screen_show_cursor(bool visible, platform::CursorShape shape = platform::CursorShape::underline);
+void screen_show_cursor(bool visible,
+                        platform::CursorShape shape = platform::CursorShape::underline);
+// Puts the display's cursor where ScreenState has it (column 81 shows at 80), for
+// services that move ScreenState's cursor themselves.
+void screen_sync_cursor();
 
 }  // namespace rt

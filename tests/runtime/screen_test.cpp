@@ -1,0 +1,431 @@
+// File: screen_test.cpp
+// The text screen on the memory display: rows, the column-81 state, scrolling of
+// the window, the control bytes, locating, the function-key line and the fast path.
+#include "runtime/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing_support::error_of;
+using testing_support::RunFixture;
+
+constexpr char kFunctionKeyLine[] =
+    "1       2       3       4       5       6       7       8       9       10";
+
+class ScreenTest : public RunFixture {
+ protected:
+  ScreenTest() { rt::screen_clear(); }
+
+  void put(const std::string& bytes) { rt::screen_put_text(bytes.data(), bytes.size()); }
+  void put_each(const std::string& bytes) {
+    for (char c : bytes) rt::screen_put_char(static_cast<uint8_t>(c));
+  }
+  // Writes "R<n>" at the start of every window row, "F" on row 25.
+  void label_rows() {
+    for (int r = 1; r <= 24; ++r) {
+      rt::screen_locate(r, 1);
+      put("R" + std::to_string(r));
+    }
+    rt::screen_locate(25, 1);
+    put("F");
+  }
+  void expect_cursor(int row, int col) {
+    EXPECT_EQ(run.screen.cursor_row, row);
+    EXPECT_EQ(run.screen.cursor_col, col);
+    EXPECT_EQ(rt::screen_column(), col);
+    // The display shows column 81 at column 80.
+    EXPECT_EQ(display.cursor_row(), row);
+    EXPECT_EQ(display.cursor_col(), col > 80 ? 80 : col);
+  }
+};
+
+TEST_F(ScreenTest, ClearBlanksEveryRowAndHomes) {
+  run.screen.attribute = 0x1E;
+  label_rows();
+  rt::screen_locate(12, 35);
+  rt::screen_clear();
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(row(r), "") << r;
+    EXPECT_EQ(display.cell(r, 80).attr, 0x1E) << r;
+  }
+  expect_cursor(1, 1);
+}
+
+TEST_F(ScreenTest, LineOfEightyCharactersTakesOneRow) {
+  const std::string line(80, 'a');
+  put(line);
+  expect_cursor(1, 81);
+  put("\r");
+  expect_cursor(2, 1);
+  put("b");
+  EXPECT_EQ(row(1), line);
+  EXPECT_EQ(row(2), "b");
+}
+
+TEST_F(ScreenTest, ColumnEightyOneStartsANewRowOnlyForTheNextCharacter) {
+  put(std::string(80, 'a'));
+  put("b");
+  expect_cursor(2, 2);
+  EXPECT_EQ(row(2), "b");
+
+  // 81 to 160 characters take two rows, 161 three.
+  rt::screen_clear();
+  put(std::string(160, 'c'));
+  put("\r");
+  expect_cursor(3, 1);
+  rt::screen_clear();
+  put(std::string(161, 'c'));
+  expect_cursor(3, 2);
+}
+
+TEST_F(ScreenTest, CarriageReturnAndLineFeedEachBeginARow) {
+  put("ab\r\ncd\nef");
+  EXPECT_EQ(row(1), "ab");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "cd");
+  EXPECT_EQ(row(4), "ef");
+  expect_cursor(4, 3);
+}
+
+TEST_F(ScreenTest, NewLineOnRow24ScrollsTheWindowOnly) {
+  run.screen.attribute = 0x1F;
+  label_rows();
+  rt::screen_locate(24, 5);
+  rt::screen_newline();
+  EXPECT_EQ(row(1), "R2");
+  EXPECT_EQ(row(23), "R24");
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(display.cell(24, 1).attr, 0x1F);
+  EXPECT_EQ(row(25), "F");
+  expect_cursor(24, 1);
+}
+
+TEST_F(ScreenTest, PrintingPastColumn80OnRow24Scrolls) {
+  label_rows();
+  rt::screen_locate(24, 1);
+  put(std::string(81, 'x'));
+  EXPECT_EQ(row(1), "R2");
+  EXPECT_EQ(row(23), std::string(80, 'x'));
+  EXPECT_EQ(row(24), "x");
+  EXPECT_EQ(row(25), "F");
+  expect_cursor(24, 2);
+}
+
+TEST_F(ScreenTest, NewLineOnRow25ScrollsAndGoesToRow24) {
+  label_rows();
+  rt::screen_locate(25, 2);
+  put("G\r");
+  EXPECT_EQ(row(1), "R2");
+  EXPECT_EQ(row(23), "R24");
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(row(25), "FG");
+  expect_cursor(24, 1);
+}
+
+TEST_F(ScreenTest, TextRunningOffRow25ContinuesOnRow24) {
+  label_rows();
+  rt::screen_locate(25, 1);
+  put(std::string(80, 'y') + "zz");
+  EXPECT_EQ(row(25), std::string(80, 'y'));
+  EXPECT_EQ(row(23), "R24");
+  EXPECT_EQ(row(24), "zz");
+  expect_cursor(24, 3);
+}
+
+TEST_F(ScreenTest, LocatePlacesTheCursorAndChangesNothing) {
+  put("hello");
+  struct Case {
+    int row, col;
+  };
+  for (Case c : {Case{12, 10}, Case{12, 35}, Case{14, 1}, Case{24, 20}, Case{1, 80}, Case{25, 1},
+                 Case{25, 80}}) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+    rt::screen_locate(c.row, c.col);
+    expect_cursor(c.row, c.col);
+  }
+  EXPECT_EQ(row(1), "hello");
+}
+
+TEST_F(ScreenTest, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
+  struct Case {
+    int row, col;
+    bool function_keys;
+  };
+  const Case cases[] = {
+      {0, 1, false},  {1, 0, false},  {1, 81, false},    {26, 1, false},
+      {-1, 5, false}, {5, -1, false}, {32767, 1, false}, {25, 1, true},
+      {25, 80, true}, {0, 0, true},   {12, 81, true},    {-32768, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " keys " << c.function_keys);
+    rt::show_function_key_line(c.function_keys);
+    rt::screen_locate(3, 7);
+    EXPECT_EQ(error_of([&] { rt::screen_locate(c.row, c.col); }), rt::kIllegalFunctionCall);
+    expect_cursor(3, 7);
+  }
+  // Row 24 stays addressable with the function-key line shown.
+  rt::screen_locate(24, 80);
+  expect_cursor(24, 80);
+}
+
+TEST_F(ScreenTest, TabGoesToTheColumnAfterTheNextMultipleOfEight) {
+  struct Case {
+    int from;
+    int to_row, to_col;
+  };
+  const Case cases[] = {
+      {1, 1, 9},   {9, 1, 17},  {8, 1, 9},   {2, 1, 9},  {16, 1, 17},
+      {72, 1, 73}, {73, 1, 81}, {80, 1, 81}, {81, 2, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    rt::screen_clear();
+    put(std::string(80, 'x'));  // tab blanks overwrite what is there
+    rt::screen_locate(1, 1);
+    if (c.from <= 80) {
+      rt::screen_locate(1, c.from);
+    } else {
+      put(std::string(80, 'x'));
+    }
+    put("\t");
+    expect_cursor(c.to_row, c.to_col);
+    if (c.to_row == 1) {
+      std::string expected(80, 'x');
+      expected.replace(c.from - 1, c.to_col - c.from, c.to_col - c.from, ' ');
+      EXPECT_EQ(display.row_bytes(1), expected);
+    } else {
+      EXPECT_EQ(display.row_bytes(2), std::string(80, ' '));
+      EXPECT_EQ(row(1), std::string(80, 'x'));
+    }
+  }
+}
+
+TEST_F(ScreenTest, TwoTabsFromColumnOne) {
+  put("\t\tA");
+  EXPECT_EQ(row(1), std::string(16, ' ') + "A");
+  expect_cursor(1, 18);
+}
+
+TEST_F(ScreenTest, CursorMoveBytes) {
+  struct Case {
+    uint8_t byte;
+    int row, col;
+    int to_row, to_col;
+  };
+  const Case cases[] = {
+      {0x0B, 10, 30, 1, 1},   {0x0B, 25, 81, 1, 1},   {0x1C, 5, 10, 5, 11},  {0x1C, 5, 79, 5, 80},
+      {0x1C, 5, 80, 6, 1},    {0x1C, 5, 81, 6, 1},    {0x1C, 23, 80, 24, 1}, {0x1C, 24, 80, 24, 80},
+      {0x1C, 24, 81, 24, 81}, {0x1C, 25, 80, 25, 80}, {0x1D, 5, 10, 5, 9},   {0x1D, 5, 81, 5, 80},
+      {0x1D, 5, 1, 4, 80},    {0x1D, 2, 1, 1, 80},    {0x1D, 1, 1, 1, 1},    {0x1D, 24, 1, 23, 80},
+      {0x1D, 25, 1, 25, 1},   {0x1E, 5, 10, 4, 10},   {0x1E, 2, 81, 1, 81},  {0x1E, 1, 7, 1, 7},
+      {0x1E, 24, 3, 23, 3},   {0x1E, 25, 3, 25, 3},   {0x1F, 5, 10, 6, 10},  {0x1F, 23, 4, 24, 4},
+      {0x1F, 24, 4, 24, 4},   {0x1F, 25, 4, 25, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << int(c.byte) << std::dec << " from " << c.row << "," << c.col);
+    rt::screen_clear();
+    if (c.col <= 80) {
+      rt::screen_locate(c.row, c.col);
+    } else {
+      rt::screen_locate(c.row, 80);
+      put("x");  // column 81 on that row
+    }
+    rt::screen_put_char(c.byte);
+    expect_cursor(c.to_row, c.to_col);
+    for (int r = 1; r <= 25; ++r)
+      EXPECT_EQ(row(r), r == c.row && c.col > 80 ? std::string(79, ' ') + "x" : "") << r;
+  }
+}
+
+TEST_F(ScreenTest, FormFeedClearsTheScreen) {
+  label_rows();
+  rt::show_function_key_line(true);
+  rt::screen_locate(10, 10);
+  put("ab\x0c"
+      "cd");
+  for (int r = 2; r <= 24; ++r) EXPECT_EQ(row(r), "") << r;
+  EXPECT_EQ(row(1), "cd");
+  EXPECT_EQ(row(25), kFunctionKeyLine);
+  expect_cursor(1, 3);
+}
+
+TEST_F(ScreenTest, ControlBytesWithoutActionShowTheirGlyphs) {
+  std::string glyphs;
+  for (int b = 0x00; b <= 0x1B; ++b) {
+    if (b == 0x07 || (b >= 0x09 && b <= 0x0D)) continue;
+    glyphs += static_cast<char>(b);
+  }
+  put(glyphs);
+  EXPECT_EQ(display.row_bytes(1).substr(0, glyphs.size()), glyphs);
+  expect_cursor(1, static_cast<int>(glyphs.size()) + 1);
+}
+
+TEST_F(ScreenTest, BellBeepsAndLeavesTheCursor) {
+  put("ab\a");
+  rt::screen_put_char(0x07);
+  EXPECT_EQ(display.beeps, 2);
+  EXPECT_EQ(row(1), "ab");
+  expect_cursor(1, 3);
+  // At column 81 the bell starts no new row.
+  rt::screen_clear();
+  put(std::string(80, 'q') + "\a");
+  expect_cursor(1, 81);
+  rt::console_beep();
+  EXPECT_EQ(display.beeps, 4);
+}
+
+TEST_F(ScreenTest, PrintableBytesIncludeDelAndHighBytes) {
+  put("\x7f\x80\xb0\xff");
+  EXPECT_EQ(row(1), "\x7f\x80\xb0\xff");
+  expect_cursor(1, 5);
+}
+
+TEST_F(ScreenTest, CharactersUseTheAttribute) {
+  run.screen.attribute = 0x70;
+  put("ab\tc");
+  EXPECT_EQ(display.cell(1, 1).attr, 0x70);
+  EXPECT_EQ(display.cell(1, 5).attr, 0x70);  // a tab blank
+  EXPECT_EQ(display.cell(1, 9).attr, 0x70);
+  EXPECT_EQ(display.cell(1, 10).attr, 0x07);  // untouched since the clear
+}
+
+TEST_F(ScreenTest, FunctionKeyLineShowsTheKeyNumbers) {
+  rt::screen_locate(12, 20);
+  put("abc");
+  rt::show_function_key_line(true);
+  EXPECT_EQ(row(25), kFunctionKeyLine);
+  EXPECT_TRUE(run.screen.function_key_line);
+  for (int col : {1, 9, 17, 73}) EXPECT_NE(display.cell(25, col).ch, ' ') << col;
+  EXPECT_EQ(display.cell(25, 74).ch, '0');
+  expect_cursor(12, 23);
+
+  // A clear draws it again; hiding it blanks row 25.
+  rt::screen_clear();
+  EXPECT_EQ(row(25), kFunctionKeyLine);
+  rt::show_function_key_line(false);
+  EXPECT_EQ(row(25), "");
+  EXPECT_FALSE(run.screen.function_key_line);
+  expect_cursor(1, 1);
+  rt::screen_clear();
+  EXPECT_EQ(row(25), "");
+}
+
+TEST_F(ScreenTest, ScrollingLeavesTheFunctionKeyLine) {
+  rt::show_function_key_line(true);
+  rt::screen_locate(24, 1);
+  put("last\r\r");
+  EXPECT_EQ(row(22), "last");
+  EXPECT_EQ(row(25), kFunctionKeyLine);
+}
+
+TEST_F(ScreenTest, ShowCursorSetsVisibilityShapeAndPosition) {
+  put(std::string(80, 'a'));
+  rt::screen_show_cursor(true, platform::CursorShape::half_block);
+  EXPECT_TRUE(display.cursor_visible());
+  EXPECT_EQ(display.cursor_shape(), platform::CursorShape::half_block);
+  EXPECT_EQ(display.cursor_col(), 80);
+  rt::screen_show_cursor(false);
+  EXPECT_FALSE(display.cursor_visible());
+}
+
+TEST_F(ScreenTest, SyncCursorFollowsDirectMoves) {
+  run.screen.cursor_row = 7;
+  run.screen.cursor_col = 81;
+  rt::screen_sync_cursor();
+  EXPECT_EQ(display.cursor_row(), 7);
+  EXPECT_EQ(display.cursor_col(), 80);
+}
+
+// Counts the display's cell writes, to see the fast path store a run at once.
+class CountingDisplay : public platform::MemoryDisplay {
+ public:
+  void write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) override {
+    ++writes;
+    platform::MemoryDisplay::write_cells(row, col, bytes, n, attr);
+  }
+  int writes = 0;
+};
+
+TEST_F(ScreenTest, RunOnOneRowIsOneWrite) {
+  CountingDisplay counting;
+  rt::Run other(counting, keyboard, files);
+  rt::RunScope scope2(other);
+  rt::screen_locate(5, 17);
+  put(std::string(64, 'r'));
+  EXPECT_EQ(counting.writes, 1);
+  EXPECT_EQ(other.screen.cursor_col, 81);
+  rt::screen_locate(6, 40);
+  put(std::string(64, 's'));  // crosses the row end: one write per row
+  EXPECT_EQ(counting.writes, 3);
+  EXPECT_EQ(other.screen.cursor_row, 7);
+  EXPECT_EQ(other.screen.cursor_col, 24);
+}
+
+// screen_put_text must leave exactly what screen_put_char byte by byte leaves.
+TEST_F(ScreenTest, TextEqualsCharacterByCharacter) {
+  std::vector<std::string> inputs = {
+      std::string(80, 'a') + "\r" + std::string(80, 'b') + "c",
+      std::string(200, 'd') + "\t" + std::string(7, 'e') + "\t\tf",
+      std::string(79, 'g') + "\t\t" +
+          "h\x1d\x1d\x1d"
+          "i\x1c\x1c"
+          "j",
+      "k\x0c"
+      "l\x0b"
+      "m\a\x1e\x1e\x1f"
+      "n\x00\x01\x1b"
+      "o"s,
+      "\n\n\n" + std::string(30 * 80, 'p') + "\r\n",
+  };
+  std::mt19937 random(437);
+  for (int n = 0; n < 20; ++n) {
+    std::string mixed;
+    for (int i = 0; i < 3000; ++i) {
+      int pick = random() % 40;
+      mixed += pick < 30 ? char('A' + pick) : pick < 39 ? char(random() % 0x20) : char(0xDB);
+    }
+    inputs.push_back(mixed);
+  }
+  struct Start {
+    int row, col;
+  };
+  for (Start start : {Start{1, 1}, Start{24, 75}, Start{25, 70}, Start{12, 80}}) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      SCOPED_TRACE(testing::Message()
+                   << "input " << i << " from " << start.row << "," << start.col);
+      platform::MemoryDisplay bulk_display, each_display;
+      rt::Run bulk(bulk_display, keyboard, files), each(each_display, keyboard, files);
+      {
+        rt::RunScope s(bulk);
+        rt::screen_locate(start.row, start.col);
+        put(inputs[i]);
+      }
+      {
+        rt::RunScope s(each);
+        rt::screen_locate(start.row, start.col);
+        put_each(inputs[i]);
+      }
+      for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+          ASSERT_EQ(bulk_display.cell(r, c), each_display.cell(r, c)) << r << "," << c;
+        }
+      }
+      EXPECT_EQ(bulk.screen.cursor_row, each.screen.cursor_row);
+      EXPECT_EQ(bulk.screen.cursor_col, each.screen.cursor_col);
+      EXPECT_EQ(bulk_display.cursor_col(), each_display.cursor_col());
+      EXPECT_EQ(bulk_display.beeps, each_display.beeps);
+    }
+  }
+}
+
+}  // namespace
