@@ -1,0 +1,274 @@
+// File: scan_test.cpp
+// The caller log scan over files in memory: which records are callers and
+// uploads, what each entry holds, what the screen shows, and a break mid-scan.
+#include "gleanlog/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gleanlog/upload_log.h"
+#include "platform/keyboard.h"
+#include "runtime/frame.h"
+#include "runtime/run.h"
+#include "runtime/textfile.h"
+#include "tests/support/run_fixture.h"
+
+namespace {
+
+using gleanlog::UploadEntry;
+using testing_support::RunFixture;
+
+const rt::ModuleRecord kGlean{"GLEANLOG", true, true};
+const char kCallersName[] = "C:\\CALLERS";
+const char kLogName[] = "C:\\UPLOADLG.DEF";
+const char kDirectory[] = "C:\\UP\\";
+// The date every entry carries once a caller was read ("?\?" is no trigraph).
+const std::string kDate = "?\?-?\?-?\?\?\?";
+
+// One 64-byte record: the text padded with blanks.
+std::string record(const std::string& text) {
+  std::string r = text.substr(0, 64);
+  r.resize(64, ' ');
+  return r;
+}
+
+std::string records(const std::vector<std::string>& texts) {
+  std::string bytes;
+  for (const std::string& t : texts) bytes += record(t);
+  return bytes;
+}
+
+// Lines as a text file holds them, each ended by CR LF.
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  return bytes;
+}
+
+// What the consumer was given, in order.
+std::vector<UploadEntry> g_entries;
+void collect(const UploadEntry& entry) {
+  g_entries.push_back(entry);
+}
+
+class ScanTest : public RunFixture {
+ protected:
+  ScanTest() { g_entries.clear(); }
+
+  // Opens CALLERS as GLEANLOG does and scans it; returns the upload count.
+  int32_t scan(const std::string& directory = kDirectory) {
+    rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
+    gleanlog::bind_record_text();
+    int32_t count = gleanlog::scan_caller_log(directory, collect);
+    rt::file_close({1});
+    return count;
+  }
+};
+
+struct Expected {
+  std::string path, uploader, date, time;
+};
+
+struct RecordCase {
+  const char* name;
+  std::vector<std::string> records;
+  std::vector<Expected> entries;
+};
+
+TEST_F(ScanTest, record_rules) {
+  const std::string up = kDirectory;
+  const std::vector<RecordCase> cases = {
+      {"caller then upload, 8-char time",
+       {"JOHN DOE from ANYTOWN, ST", " GAME.ZIP >> uploaded << 10:41 PM  123 blks"},
+       {{up + "GAME.ZIP", "JOHN DOE", kDate, "10:41 PM"}}},
+      {"one-digit hour gets a leading 0",
+       {"  ANN LEE from SOMEWHERE", " DOC.TXT >> uploaded << 9:05 AM  4 blks"},
+       {{up + "DOC.TXT", "ANN LEE", kDate, "09:05 AM"}}},
+      {"upload before any caller: empty uploader and date",
+       {" EARLY.ARC >> uploaded << 11:00 AM 7 blks"},
+       {{up + "EARLY.ARC", "", "", "11:00 AM"}}},
+      {"both markers in one record: its own caller is the uploader",
+       {"OLD NAME from X", "BOB from Y NEW.ZIP >> uploaded << 01:02 PM z"},
+       {{up + "BOB from Y NEW.ZIP", "BOB", kDate, "01:02 PM"}}},
+      {"from at position 1: empty uploader, date set",
+       {"JOHN DOE from A", "from NOWHERE", " A.ZIP >> uploaded << 12:00 PM x"},
+       {{up + "A.ZIP", "", kDate, "12:00 PM"}}},
+      {"from twice: the name before the first",
+       {"SUE from here from there", " B.ZIP >> uploaded << 12:00 PM x"},
+       {{up + "B.ZIP", "SUE", kDate, "12:00 PM"}}},
+      {"small from in a file name makes it a caller record",
+       {"JOHN DOE from A", " fromage.zip >> uploaded << 12:00 PM x"},
+       {{up + "fromage.zip", "", kDate, "12:00 PM"}}},
+      {"upload marker at position 1: the path is the directory",
+       {">> uploaded << 10:05 AM  12 blks"},
+       {{up, "", "", "10:05 AM"}}},
+      {"no M blank: empty time", {" C.ZIP >> uploaded << 10:05"}, {{up + "C.ZIP", "", "", ""}}},
+      {"the only M ends the record's text: empty time",
+       {" C.ZIP >> uploaded << 10:05 PM"},
+       {{up + "C.ZIP", "", "", ""}}},
+      {"first M blank within 8 characters: the text up to it",
+       {" X.COM >> uploaded << 1:00 PM x", " GAME.COM >> uploaded << 9:41 PM x",
+        "ABC.COM >> uploaded << 9:41 PM x"},
+       {{up + "X.COM", "", "", "X.COM"},
+        {up + "GAME.COM", "", "", "GAME.COM"},
+        {up + "ABC.COM", "", "", "0ABC.COM"}}},
+      {"a time under 7 characters stays as it is",
+       {" F.ZIP >> uploaded <<       PM x"},
+       {{up + "F.ZIP", "", "", "PM"}}},
+      {"the uploader carries over to the next caller",
+       {"AL from A", " ONE.ZIP >> uploaded << 01:00 AM x", "some other line",
+        " TWO.ZIP >> uploaded << 02:00 AM x", "BEA from B", " SIX.ZIP >> uploaded << 03:00 AM x"},
+       {{up + "ONE.ZIP", "AL", kDate, "01:00 AM"},
+        {up + "TWO.ZIP", "AL", kDate, "02:00 AM"},
+        {up + "SIX.ZIP", "BEA", kDate, "03:00 AM"}}},
+      {"markers match byte for byte",
+       {"JIM From A", "JIM FROM A", " D.ZIP >> Uploaded << 01:00 AM x",
+        " D.ZIP >>  uploaded << 01:00 AM x", " E.ZIP >> uploaded << 01:00 AM x"},
+       {{up + "E.ZIP", "", "", "01:00 AM"}}},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_entries.clear();
+    files.files[kCallersName] = records(c.records);
+    int32_t count = scan();
+    EXPECT_EQ(count, static_cast<int32_t>(c.entries.size()));
+    ASSERT_EQ(g_entries.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(g_entries[i].path, c.entries[i].path);
+      EXPECT_EQ(g_entries[i].uploader, c.entries[i].uploader);
+      EXPECT_EQ(g_entries[i].date, c.entries[i].date);
+      EXPECT_EQ(g_entries[i].time, c.entries[i].time);
+    }
+  }
+}
+
+TEST_F(ScanTest, only_whole_records_are_read) {
+  const std::string upload = record(" A.ZIP >> uploaded << 01:00 AM x");
+  struct SizeCase {
+    std::string bytes;
+    int32_t count;
+  };
+  const std::vector<SizeCase> cases = {
+      {"", 0},
+      {upload.substr(0, 63), 0},
+      {upload + upload + "ab", 2},  // 130 bytes: the last 2 are never read
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    g_entries.clear();
+    files.files[kCallersName] = c.bytes;
+    EXPECT_EQ(scan(), c.count);
+    EXPECT_EQ(g_entries.size(), static_cast<size_t>(c.count));
+  }
+}
+
+TEST_F(ScanTest, every_record_is_shown_on_a_line_of_its_own) {
+  files.files[kCallersName] =
+      records({"JOHN DOE from ANYTOWN, ST", "logoff", " GAME.ZIP >> uploaded << 10:41 PM  1"});
+  scan();
+  EXPECT_EQ(row(1), "JOHN DOE from ANYTOWN, ST");
+  EXPECT_EQ(row(2), "logoff");
+  EXPECT_EQ(row(3), " GAME.ZIP >> uploaded << 10:41 PM  1");
+  EXPECT_EQ(row(4), "");
+  EXPECT_EQ(run.screen.cursor_row, 4);
+  EXPECT_EQ(run.screen.cursor_col, 1);
+}
+
+TEST_F(ScanTest, a_record_is_shown_before_its_entry_is_handed_on) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  files.files[kCallersName] =
+      records({"x", " A.ZIP >> uploaded << 01:00 AM x", "y", " B.ZIP >> uploaded << 01:00 AM x"});
+  rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
+  gleanlog::bind_record_text();
+  gleanlog::scan_caller_log(kDirectory, [](const UploadEntry&) {
+    rt::Run& r = rt::current_run();
+    auto& grid = static_cast<platform::GridDisplay&>(r.display);
+    shown.push_back(grid.row_bytes(r.screen.cursor_row - 1).substr(0, 6));
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{" A.ZIP", " B.ZIP"}));
+}
+
+TEST_F(ScanTest, a_log_that_grows_during_the_scan_is_followed_to_its_new_end) {
+  files.files[kCallersName] = records({"AL from A", " ONE.ZIP >> uploaded << 01:00 AM x"});
+  rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
+  gleanlog::bind_record_text();
+  int32_t count = gleanlog::scan_caller_log(kDirectory, [](const UploadEntry& entry) {
+    collect(entry);
+    auto& callers = static_cast<platform::MemoryFiles&>(rt::current_run().files).files;
+    if (g_entries.size() == 1) callers[kCallersName] += record(" TWO.ZIP >> uploaded << 02:00 AM");
+  });
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(g_entries.size(), 2u);
+  EXPECT_EQ(g_entries[1].path, std::string(kDirectory) + "TWO.ZIP");
+}
+
+// The directory the next scan into the upload log joins to the file names.
+std::string g_directory;
+
+// The upload log written as GLEANLOG writes it: channel 2 in Append mode.
+void scan_into_upload_log() {
+  rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
+  gleanlog::bind_record_text();
+  rt::file_open("UPLOADLG.DEF", 2, -1, rt::OpenMode::Append);
+  gleanlog::scan_caller_log(
+      g_directory, [](const UploadEntry& entry) { gleanlog::write_upload_line(2, entry); });
+  rt::file_close({1, 2});
+}
+
+TEST_F(ScanTest, upload_lines_have_the_fields_joined_by_two_blanks) {
+  g_directory = kDirectory;
+  files.files[kCallersName] =
+      records({" EARLY.ZIP >> uploaded << 9:00 AM x", "JOHN DOE from ANYTOWN",
+               " GAME.ZIP >> uploaded << 10:41 PM  123 blks", " NOTIME.ZIP >> uploaded << 3",
+               ">> uploaded << 10:00 PM x"});
+  EXPECT_EQ(run_main(kGlean, scan_into_upload_log), 0);
+  EXPECT_EQ(files.files[kLogName],
+            crlf_lines({"C:\\UP\\EARLY.ZIP      09:00 AM",
+                        "C:\\UP\\GAME.ZIP  JOHN DOE  " + kDate + "  10:41 PM",
+                        "C:\\UP\\NOTIME.ZIP  JOHN DOE  " + kDate + "  ",
+                        "C:\\UP\\  JOHN DOE  " + kDate + "  10:00 PM"}));
+}
+
+TEST_F(ScanTest, a_line_longer_than_255_characters_is_written_whole) {
+  g_directory = "C:\\" + std::string(250, 'D') + "\\";
+  const std::string caller(40, 'C');
+  const std::string file(50, 'F');
+  files.files[kCallersName] = records({caller + " from X", file + ">> uploaded <<"});
+  EXPECT_EQ(run_main(kGlean, scan_into_upload_log), 0);
+  EXPECT_EQ(files.files[kLogName], g_directory + file + "  " + caller + "  " + kDate + "  \r\n");
+}
+
+// The break request comes from the consumer as it takes its third entry.
+int g_taken = 0;
+void scan_with_break_at_third_entry() {
+  rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
+  gleanlog::bind_record_text();
+  rt::file_open("UPLOADLG.DEF", 2, -1, rt::OpenMode::Append);
+  gleanlog::scan_caller_log(kDirectory, [](const UploadEntry& entry) {
+    gleanlog::write_upload_line(2, entry);
+    if (++g_taken == 3) rt::current_run().keyboard.post_request(platform::kBreakRequest);
+  });
+  rt::program_end();
+}
+
+TEST_F(ScanTest, a_break_ends_the_scan_and_keeps_the_lines_written) {
+  std::vector<std::string> texts = {"AL from A"};
+  for (int i = 1; i <= 6; ++i)
+    texts.push_back(" F" + std::to_string(i) + ".ZIP >> uploaded << 01:00 AM x");
+  files.files[kCallersName] = records(texts);
+  g_taken = 0;
+  int status = run_main(kGlean, scan_with_break_at_third_entry);
+  EXPECT_EQ(status, rt::kExitBreak);
+  EXPECT_EQ(files.files[kLogName], crlf_lines({"C:\\UP\\F1.ZIP  AL  " + kDate + "  01:00 AM",
+                                               "C:\\UP\\F2.ZIP  AL  " + kDate + "  01:00 AM",
+                                               "C:\\UP\\F3.ZIP  AL  " + kDate + "  01:00 AM"}));
+  // The fourth upload record was never read: the break came right after the third.
+  EXPECT_EQ(row(4), " F3.ZIP >> uploaded << 01:00 AM x");
+  EXPECT_EQ(row(5), "*Break*");
+}
+
+}  // namespace
