@@ -27,8 +27,11 @@ Text text_trim_left(TextView text);
 Text text_trim_right(TextView text);
 // a to z become A to Z; nothing else changes.
 Text text_upper(TextView text);
-// The 64-bit value of the number the text begins with ("Overflow", "Type mismatch").
-// Examples: text_value(" 1 2") is 12; text_value("&HFFFF") is -1; text_value("3 lines") is 3.
+// The 64-bit value of the number the text begins with, 0 when it begins with none
+// ("Overflow" beyond the real range, "Type mismatch" for a "%" or "&" mark the number does
+// not fit). "&H" and "&O" numbers whose digits need more than 32 bits raise "Overflow".
+// Examples: text_value(" 1 2") is 12; text_value("&HFFFF") is -1; text_value("&HFFFF&") is
+// 65535; text_value("3 lines") is 3; text_value("1e") is 1.
 double text_value(TextView text);
 int text_length(TextView text);
 // a followed by b ("Illegal function call" beyond 32767 characters).
