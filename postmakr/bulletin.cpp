@@ -41,7 +41,8 @@ UploadColumns parse_upload_line(rt::TextView line) {
   columns.file = rt::text_trim_left(rt::text_trim_right(rt::text_left(line, p - 1)));
   columns.uploader = rt::text_trim_left(rt::text_mid(line, p + 1, 31));
   int q = rt::text_find(columns.uploader, "  ");
-  columns.uploader = rt::text_trim_left(rt::text_trim_right(rt::text_left(columns.uploader, q - 1)));
+  columns.uploader =
+      rt::text_trim_left(rt::text_trim_right(rt::text_left(columns.uploader, q - 1)));
   columns.date = rt::text_left(rt::text_trim_left(rt::text_right(line, 21)), 10);
   columns.time = rt::text_right(line, 8);
   return columns;

@@ -9,6 +9,16 @@
 
 namespace {
 
+const char kHelp[] =
+    "postmakr: writes the \"Who uploaded what\" bulletin from the upload log\n"
+    "UPLOADLG.DEF of the current directory, with the settings of POSTMAKR.CFG\n"
+    "(board name, attribute strings, header lines, the bulletin's file name).\n"
+    "\n"
+    "It asks nothing; the line counter it shows is written to standard output as\n"
+    "text when that is not a terminal.\n"
+    "Exit status: 0 after the bulletin is written, the error's number after a\n"
+    "run-time error.\n";
+
 // No line labels, no break checks: each statement mark only records where the
 // program stands, for the report's address.
 const rt::ModuleRecord kModule{"POSTMAKR", false, false};
@@ -63,4 +73,6 @@ void postmakr_main() {
 
 }  // namespace
 
-int main() { return rt::program_start(kModule, postmakr_main); }
+int main() {
+  return rt::program_start(kModule, postmakr_main);
+}
