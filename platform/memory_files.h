@@ -3,13 +3,19 @@
 // that makes any call fail on cue.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 
 namespace platform {
+
+// The calls of a DosFiles, for the fault seam.
+enum class FileCall { any, open, create, open_device, read, write, seek, truncate, size, close,
+                      current_directory };
 
 class MemoryFiles : public DosFiles {
  public:
@@ -29,30 +35,58 @@ class MemoryFiles : public DosFiles {
   char current_drive() override { return 'C'; }
 
   // The files, by full DOS name ("C:\UPLOADLG.DEF"); tests read and write them.
+  // "/" in a name looks up the same file as "\".
   std::map<std::string, std::string> files;
   // Directories that exist besides the root ("C:\UPLOADS").
   std::set<std::string> directories;
   // Names that can only be opened for reading.
   std::set<std::string> read_only;
-  // Bytes written to each device ("LPT1").
+  // Names that another program holds: every open is a sharing violation.
+  std::set<std::string> locked;
+  // Names that open as character devices (their reads give nothing).
+  std::set<std::string> char_devices;
+  // Bytes written to each device ("LPT1"); LPT1 to LPT3, COM1 and COM2 exist.
   std::map<std::string, std::string> devices;
+  // The current directory of drive C: ("" for the root, "UPLOADS" below it);
+  // no other drive exists.
+  std::string current_dir;
 
   // Fault seam: the call numbered `at` (1 = the first call of any kind from now on)
   // fails with `error`; for a write, `short_by` > 0 stores that many bytes fewer
-  // and reports success instead.
+  // and reports success instead. Several faults may be pending at once.
   void fail_call(int at, DosError error, size_t short_by = 0);
-  // Calls made so far.
+  // The same, counting only the calls of one kind: fail_nth(FileCall::write, 2, ...)
+  // fails the second write from now.
+  void fail_nth(FileCall kind, int at, DosError error, size_t short_by = 0);
+  // Calls made so far (every call that returns a DosError).
   int calls() const { return calls_; }
+  // Handles open now.
+  size_t open_handles() const { return handles_.size(); }
 
  private:
-  struct Open;
-  bool next_call_fails(DosError& error, size_t& short_by);
-  std::map<Handle, struct OpenFile*> handles_;
+  struct OpenFile {
+    std::string name;    // the file's key, or the device's name
+    Access access;
+    uint64_t position = 0;
+    bool device = false;
+  };
+  struct Fault {
+    FileCall kind;
+    int remaining;       // calls of that kind still to pass
+    DosError error;
+    size_t short_by;
+  };
+  // Counts the call and tells whether a pending fault hits it.
+  bool next_call_fails(FileCall kind, DosError& error, size_t& short_by);
+  DosError check_parent(const std::string& key) const;
+  Handle add_handle(OpenFile file);
+  OpenFile* find(Handle h);
+
+  std::map<Handle, OpenFile> handles_;
+  std::vector<Fault> faults_;
   int next_handle_ = 5;
   int calls_ = 0;
-  int fail_at_ = 0;
-  DosError fail_error_ = DosError::none;
-  size_t fail_short_ = 0;
+  std::map<FileCall, int> calls_by_kind_;
 };
 
 }  // namespace platform

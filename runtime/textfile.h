@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "runtime/print.h"
 #include "runtime/text.h"
 
@@ -26,6 +27,9 @@ struct ChannelTable {
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
   std::vector<std::unique_ptr<ChannelEntry>> entries;
+  // The first printer, opened at its first use by printer_write; -1 while closed.
+  platform::Handle printer = -1;
+  platform::DosFiles* printer_files = nullptr;  // the files the printer was opened on
 };
 
 // Opens name on channel in mode; record_length -1 takes the default (512, 128 for Random).
