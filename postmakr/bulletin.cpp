@@ -12,6 +12,32 @@ namespace postmakr {
 
 namespace {
 
+// The cuts of an upload-log item whose counts are never negative, as views:
+// the same characters as text_left, text_right, text_mid and the trims give,
+// without a copy of each piece of every item.
+rt::TextView left_of(rt::TextView text, size_t n) {
+  return text.substr(0, n);
+}
+rt::TextView right_of(rt::TextView text, size_t n) {
+  return n >= text.size() ? text : text.substr(text.size() - n);
+}
+rt::TextView mid_of(rt::TextView text, size_t start, size_t n) {
+  return start > text.size() ? rt::TextView() : text.substr(start - 1, n);
+}
+rt::TextView without_leading_blanks(rt::TextView text) {
+  size_t first = text.find_first_not_of(' ');
+  return first == rt::TextView::npos ? rt::TextView() : text.substr(first);
+}
+rt::TextView without_trailing_blanks(rt::TextView text) {
+  size_t last = text.find_last_not_of(' ');
+  return last == rt::TextView::npos ? rt::TextView() : text.substr(0, last + 1);
+}
+// text_trim_left of text_trim_right, copying only when there is a blank to drop.
+void trim_both_ends(rt::Text& text) {
+  rt::TextView trimmed = without_leading_blanks(without_trailing_blanks(text));
+  if (trimmed.size() != text.size()) text = rt::Text(trimmed);
+}
+
 // The rule above and below the column heading.
 const rt::Text kRule(76, '~');
 
@@ -38,13 +64,14 @@ UploadColumns parse_upload_line(rt::TextView line) {
   // p + 1 and q - 1 are exact as plain integers. A count of -1 (no blank, no
   // double blank) is text_left's "Illegal function call".
   int p = rt::text_find(line, " ");
-  columns.file = rt::text_trim_left(rt::text_trim_right(rt::text_left(line, p - 1)));
-  columns.uploader = rt::text_trim_left(rt::text_mid(line, p + 1, 31));
-  int q = rt::text_find(columns.uploader, "  ");
-  columns.uploader =
-      rt::text_trim_left(rt::text_trim_right(rt::text_left(columns.uploader, q - 1)));
-  columns.date = rt::text_left(rt::text_trim_left(rt::text_right(line, 21)), 10);
-  columns.time = rt::text_right(line, 8);
+  columns.file = rt::text_left(line, p - 1);
+  trim_both_ends(columns.file);
+  rt::TextView window = without_leading_blanks(mid_of(line, p + 1, 31));
+  int q = rt::text_find(window, "  ");
+  columns.uploader = rt::text_left(window, q - 1);
+  trim_both_ends(columns.uploader);
+  columns.date = rt::Text(left_of(without_leading_blanks(right_of(line, 21)), 10));
+  columns.time = rt::Text(right_of(line, 8));
   return columns;
 }
 
