@@ -1,0 +1,325 @@
+// File: print_test.cpp
+// Number forms, and text, number and tab items on the screen and on a file-like sink.
+#include "runtime/print.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "runtime/screen.h"
+#include "tests/support/run_fixture.h"
+
+namespace {
+
+using testing_support::RunFixture;
+
+// A sink like a file channel's: width 255, an 8-bit count of the characters of
+// code 20h or above since the last line end, CR LF line ends.
+class FileLikeSink : public rt::PrintSink {
+ public:
+  int column() const override { return 1 + count_; }
+  int width() const override { return 255; }
+  void write(const char* bytes, size_t n) override {
+    out.append(bytes, n);
+    for (size_t i = 0; i < n; ++i) {
+      if (static_cast<uint8_t>(bytes[i]) >= 0x20) count_ = static_cast<uint8_t>(count_ + 1);
+    }
+  }
+  void line_end() override {
+    out += "\r\n";
+    count_ = 0;
+  }
+  std::string out;
+
+ private:
+  uint8_t count_ = 0;
+};
+
+TEST(FormatNumber, Integers) {
+  struct Case {
+    int32_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, " 1 "},
+      {0, " 0 "},
+      {-5, "-5 "},
+      {12, " 12 "},
+      {100, " 100 "},
+      {-32768, "-32768 "},
+      {32767, " 32767 "},
+      {10000000, " 10000000 "},
+      {INT32_MAX, " 2147483647 "},
+      {INT32_MIN, "-2147483648 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(rt::format_number(c.value), c.text);
+  }
+}
+
+TEST(FormatNumber, SinglePrecision) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0f, " 1 "},
+      {0.0f, " 0 "},
+      {-0.0f, " 0 "},
+      {-5.0f, "-5 "},
+      {25.0f, " 25 "},
+      {100.0f, " 100 "},
+      {1234567.0f, " 1234567 "},
+      {9999999.0f, " 9999999 "},  // seven digits print in full
+      {1e7f, " 1E+07 "},          // ten million switches to scientific
+      {-1e7f, "-1E+07 "},
+      {12345678.0f, " 1.234568E+07 "},  // eight digits: seven significant
+      {16777216.0f, " 1.677722E+07 "},  // 2^24
+      {0.5f, " .5 "},
+      {-0.25f, "-.25 "},
+      {0.1f, " .1 "},
+      {0.1f + 0.2f, " .3 "},
+      {1.5f, " 1.5 "},
+      {123.456f, " 123.456 "},
+      {0.0001f, " .0001 "},
+      {1e-7f, " .0000001 "},  // the last fixed form below one
+      {1.5e-7f, " 1.5E-07 "},
+      {1e-8f, " 1E-08 "},
+      {2.5e-12f, " 2.5E-12 "},
+      {1.0f / 3.0f, " .3333333 "},
+      {2.0f / 3.0f, " .6666667 "},
+      {1.2345675f, " 1.234568 "},   // rounded up, 1.23456752...
+      {9999999.5f, " 1E+07 "},      // the nearest single is ten million
+      {0.01f, " .01 "},             // 9.999999776...E-03: carry through nines
+      {1e-6f, " .000001 "},         // 9.999999974...E-07
+      {99999997952.0f, " 1E+11 "},  // 9.999999795...E+10
+      {FLT_MAX, " 3.402823E+38 "},
+      {-FLT_MAX, "-3.402823E+38 "},
+      {FLT_MIN, " 1.175494E-38 "},
+      {std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},  // the smallest single
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(rt::format_number(c.value), c.text);
+  }
+}
+
+TEST(FormatNumber, DoublePrecision) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0, " 1 "},
+      {-0.0, " 0 "},
+      {0.1, " .1 "},
+      {0.3, " .3 "},
+      {-2.5, "-2.5 "},
+      {1e15, " 1000000000000000 "},
+      {9007199254740992.0, " 9007199254740992 "},  // sixteen digits print in full
+      {1e16, " 1D+16 "},
+      {123456789012345678.0, " 1.234567890123457D+17 "},
+      {1.0 / 3.0, " .3333333333333333 "},
+      {2.0 / 3.0, " .6666666666666666 "},  // .66666666666666663 as a double
+      {1e-16, " .0000000000000001 "},
+      {1.5e-16, " 1.5D-16 "},
+      {1e-17, " 1D-17 "},
+      {-2.5e-12, "-.0000000000025 "},  // fixed down to 10^-16
+      {-2.5e-20, "-2.5D-20 "},
+      {1e100, " 1D+100 "},
+      {1e-100, " 1D-100 "},
+      {DBL_MAX, " 1.797693134862316D+308 "},
+      {16777216.0, " 16777216 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(rt::format_number(c.value), c.text);
+  }
+}
+
+TEST(FormatNumber, NonFiniteValuesGiveAFormNotACrash) {
+  EXPECT_EQ(rt::format_number(std::numeric_limits<float>::infinity()), " INF ");
+  EXPECT_EQ(rt::format_number(-std::numeric_limits<double>::infinity()), "-INF ");
+  EXPECT_EQ(rt::format_number(std::nanf("")), " NAN ");
+}
+
+// Statements on a file-like sink: the exact characters, line ends included.
+TEST(PrintItems, StatementsFromThePrograms) {
+  FileLikeSink sink;
+  rt::print_text(sink, "WRITING LINE # ");
+  rt::print_number(sink, 1.0f);
+  rt::print_end_line(sink);
+  rt::print_text(sink, "Number of files added to ");
+  rt::print_text(sink, "UPLOADLG.DEF");
+  rt::print_text(sink, " is ");
+  rt::print_number(sink, int32_t{5});
+  rt::print_end_line(sink);
+  rt::print_text(sink, " is ");
+  rt::print_number(sink, int32_t{0});
+  rt::print_end_line(sink);
+  rt::print_text(sink, "Found file listed in UPLOADLG.DEF on line  #");
+  rt::print_number(sink, 12.0f);
+  rt::print_end_line(sink);
+  rt::print_number(sink, int16_t{-32768});
+  rt::print_text(sink, "");
+  rt::print_end_line(sink);
+  EXPECT_EQ(sink.out,
+            "WRITING LINE #  1 \r\n"
+            "Number of files added to UPLOADLG.DEF is  5 \r\n"
+            " is  0 \r\n"
+            "Found file listed in UPLOADLG.DEF on line  # 12 \r\n"
+            "-32768 \r\n");
+}
+
+TEST(PrintItems, FileLinesAreNeverBroken) {
+  FileLikeSink sink;
+  rt::print_text(sink, std::string(250, 'a'));
+  rt::print_text(sink, std::string(64, 'b'));
+  rt::print_number(sink, int32_t{123});
+  EXPECT_EQ(sink.out, std::string(250, 'a') + std::string(64, 'b') + " 123 ");
+}
+
+TEST(PrintItems, FileTabs) {
+  struct Case {
+    const char* name;
+    int start_length;  // characters written before the tab
+    int n;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"forward", 10, 33, std::string(10, 'x') + std::string(22, ' ')},
+      {"to the column", 32, 33, std::string(32, 'x')},
+      {"back", 40, 33, std::string(40, 'x') + "\r\n" + std::string(32, ' ')},
+      // 300 characters leave the 8-bit column at 45, past 33.
+      {"past 256", 300, 33, std::string(300, 'x') + "\r\n" + std::string(32, ' ')},
+      // 270 characters leave it at 15, before 33.
+      {"wrapped before", 270, 33, std::string(270, 'x') + std::string(18, ' ')},
+      {"zero", 0, 0, ""},
+      {"negative", 5, -7, std::string(5, 'x') + "\r\n"},
+      {"255 is column 255", 0, 255, std::string(254, ' ')},
+      {"256 wraps to 1", 3, 256, std::string(3, 'x') + "\r\n"},
+      {"most negative", 0, -32768, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileLikeSink sink;
+    rt::print_text(sink, std::string(static_cast<size_t>(c.start_length), 'x'));
+    rt::print_tab(sink, c.n);
+    EXPECT_EQ(sink.out, c.expected);
+  }
+}
+
+class ScreenPrintTest : public RunFixture {
+ protected:
+  ScreenPrintTest() { rt::screen_clear(); }
+  rt::PrintSink& screen = rt::screen_sink();
+  void at_column(int col) { rt::screen_locate(rt::current_run().screen.cursor_row, col); }
+};
+
+TEST_F(ScreenPrintTest, SinkOperations) {
+  EXPECT_EQ(screen.width(), 80);
+  EXPECT_EQ(screen.column(), 1);
+  screen.write("abc", 3);
+  EXPECT_EQ(screen.column(), 4);
+  screen.line_end();
+  EXPECT_EQ(run.screen.cursor_row, 2);
+  EXPECT_EQ(screen.column(), 1);
+  rt::print_text(screen, std::string(80, 'z'));
+  EXPECT_EQ(screen.column(), 81);
+}
+
+TEST_F(ScreenPrintTest, TextOf64FitsAtColumn1ButNotAtColumn20) {
+  const std::string record(64, 'r');
+  rt::print_text(screen, record);
+  rt::print_end_line(screen);
+  EXPECT_EQ(row(1), record);
+
+  rt::print_text(screen, std::string(19, 's'));
+  rt::print_text(screen, record);
+  EXPECT_EQ(row(2), std::string(19, 's'));
+  EXPECT_EQ(row(3), record);
+  EXPECT_EQ(run.screen.cursor_row, 3);
+  EXPECT_EQ(run.screen.cursor_col, 65);
+}
+
+TEST_F(ScreenPrintTest, LineOf80TakesOneRowAndLongerLinesRunOver) {
+  rt::print_text(screen, std::string(80, 'a'));
+  rt::print_end_line(screen);
+  rt::print_text(screen, std::string(100, 'b'));  // at column 1: no line end first
+  rt::print_end_line(screen);
+  rt::print_text(screen, "cc");
+  rt::print_text(screen, std::string(100, 'd'));  // after "cc": a line end first
+  rt::print_end_line(screen);
+  EXPECT_EQ(row(1), std::string(80, 'a'));
+  EXPECT_EQ(row(2), std::string(80, 'b'));
+  EXPECT_EQ(row(3), std::string(20, 'b'));
+  EXPECT_EQ(row(4), "cc");
+  EXPECT_EQ(row(5), std::string(80, 'd'));
+  EXPECT_EQ(row(6), std::string(20, 'd'));
+  EXPECT_EQ(run.screen.cursor_row, 7);
+  EXPECT_EQ(run.screen.cursor_col, 1);
+}
+
+TEST_F(ScreenPrintTest, NumberThatWouldPassColumn80StartsANewLine) {
+  struct Case {
+    int column;
+    bool new_line;
+  };
+  for (Case c : {Case{76, false}, Case{77, true}, Case{78, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.column);
+    rt::screen_clear();
+    rt::screen_locate(5, c.column);
+    rt::print_number(screen, 123.0f);
+    int row_of_number = c.new_line ? 6 : 5;
+    EXPECT_EQ(row(row_of_number), std::string(c.new_line ? 0 : c.column - 1, ' ') + " 123");
+    EXPECT_EQ(run.screen.cursor_row, row_of_number);
+  }
+}
+
+TEST_F(ScreenPrintTest, EmptyText) {
+  // At column 81 an empty text fits and writes nothing.
+  rt::print_text(screen, std::string(80, 'a'));
+  rt::print_text(screen, "");
+  EXPECT_EQ(screen.column(), 81);
+  EXPECT_EQ(run.screen.cursor_row, 1);
+  rt::print_end_line(screen);
+  // An empty text ended on its own is an empty line.
+  rt::print_text(screen, "");
+  rt::print_end_line(screen);
+  rt::print_text(screen, "x");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "x");
+}
+
+TEST_F(ScreenPrintTest, Tabs) {
+  struct Case {
+    const char* name;
+    int from;  // cursor column before the tab (81: after a full row)
+    int n;
+    int to_row, to_col;
+  };
+  const Case cases[] = {
+      {"forward", 10, 33, 1, 33},  {"to the column", 33, 33, 1, 33}, {"back", 40, 33, 2, 33},
+      {"zero", 5, 0, 2, 1},        {"zero at 1", 1, 0, 1, 1},        {"negative", 1, -3, 1, 1},
+      {"80", 1, 80, 1, 80},        {"81 is column 1", 5, 81, 2, 1},  {"modulo 80", 1, 170, 1, 10},
+      {"full row", 81, 80, 2, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::screen_clear();
+    rt::print_text(screen, std::string(static_cast<size_t>(c.from - 1), 'x'));
+    rt::print_tab(screen, c.n);
+    EXPECT_EQ(run.screen.cursor_row, c.to_row);
+    EXPECT_EQ(run.screen.cursor_col, c.to_col);
+    // What lies between the text and the cursor is blanks only.
+    EXPECT_EQ(row(1), std::string(static_cast<size_t>(std::min(c.from - 1, 80)), 'x'));
+    EXPECT_EQ(row(2), "");
+  }
+}
+
+}  // namespace
