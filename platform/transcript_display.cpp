@@ -1,32 +1,82 @@
 // File: transcript_display.cpp
-// The screen as a text transcript on a file descriptor.
+// The screen as a text transcript on a file descriptor, written in large blocks.
 #include "platform/transcript_display.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 
 #include "platform/cp437.h"
 
 namespace platform {
 
 namespace {
-constexpr size_t kFlushAt = 1 << 16;
+
+constexpr size_t kFlushAt = size_t{1} << 16;
+// The most one row takes: three UTF-8 bytes per cell and the line end.
+constexpr size_t kRowMax = 3 * kScreenWidth + 1;
+// Slack past the end, so that each glyph can be copied as a whole 3-byte unit.
+constexpr size_t kBufferSize = kFlushAt + kRowMax + 3;
+
+// Writes all n bytes to fd with SIGPIPE held back: a reader that closed the pipe
+// must not kill the program (its files would lose what is still buffered).
+// Returns false when the bytes can never be written.
+bool write_all(int fd, const char* p, size_t n) {
+  sigset_t pipe_only, previous;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  bool ok = true;
+  while (n > 0) {
+    ssize_t written = ::write(fd, p, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      if (errno == EPIPE && !was_pending) {
+        // Take the SIGPIPE this write raised, so that it never arrives.
+        const timespec no_wait{0, 0};
+        sigtimedwait(&pipe_only, nullptr, &no_wait);
+      }
+      break;
+    }
+    p += written;
+    n -= static_cast<size_t>(written);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ok;
 }
 
-TranscriptDisplay::TranscriptDisplay(int fd) : fd_(fd) { out_.reserve(kFlushAt + 512); }
+}  // namespace
 
-TranscriptDisplay::~TranscriptDisplay() { finish(); }
+TranscriptDisplay::TranscriptDisplay(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+
+TranscriptDisplay::~TranscriptDisplay() {
+  finish();
+}
 
 void TranscriptDisplay::write_row(const Row& row) {
+  if (used_ + kRowMax > kFlushAt) flush();
   int end = kScreenWidth;
   while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
-  for (int i = 0; i < end; ++i) out_ += cp437_utf8(row[i].ch);
-  out_ += '\n';
-  if (out_.size() >= kFlushAt) flush();
+  char* out = buffer_.get() + used_;
+  for (int i = 0; i < end; ++i) {
+    const Utf8Glyph& glyph = kCp437Glyphs[row[i].ch];
+    std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
+    out += glyph.size;
+  }
+  *out++ = '\n';
+  used_ = static_cast<size_t>(out - buffer_.get());
 }
 
-void TranscriptDisplay::on_row_scrolled_off(const Row& row) { write_row(row); }
+void TranscriptDisplay::on_row_scrolled_off(const Row& row) {
+  write_row(row);
+}
 
 void TranscriptDisplay::on_clear() {
   int last = last_nonblank_row();
@@ -41,18 +91,8 @@ void TranscriptDisplay::finish() {
 }
 
 void TranscriptDisplay::flush() {
-  const char* p = out_.data();
-  size_t left = out_.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;  // a closed transcript reader must not stop the program
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  out_.clear();
+  if (used_ > 0 && !broken_) broken_ = !write_all(fd_, buffer_.get(), used_);
+  used_ = 0;
 }
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 // Each row: its glyphs in UTF-8, trailing blanks removed, then "\n".
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include <cstddef>
+#include <memory>
 
 #include "platform/display.h"
 
@@ -17,6 +17,9 @@ class TranscriptDisplay : public GridDisplay {
   // Writes to the file descriptor fd (standard output in the programs).
   explicit TranscriptDisplay(int fd);
   ~TranscriptDisplay() override;
+  TranscriptDisplay(const TranscriptDisplay&) = delete;
+  TranscriptDisplay& operator=(const TranscriptDisplay&) = delete;
+  // Writes the screen's rows and everything still buffered; later calls do nothing.
   void finish() override;
 
  protected:
@@ -27,7 +30,9 @@ class TranscriptDisplay : public GridDisplay {
   void write_row(const Row& row);
   void flush();
   int fd_;
-  std::string out_;  // buffered transcript text
+  std::unique_ptr<char[]> buffer_;  // transcript text not yet written
+  size_t used_ = 0;
+  bool broken_ = false;  // the transcript cannot be written (its reader is gone)
   bool finished_ = false;
 };
 

@@ -1,0 +1,142 @@
+// File: transcript_display_test.cpp
+// The screen as a transcript: rows as they scroll off, the screen at each clear and
+// at the end, glyphs in UTF-8 without trailing blanks; a closed reader is harmless.
+#include "platform/transcript_display.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using platform::TranscriptDisplay;
+
+// A transcript written to a temporary file, read back whole.
+class TranscriptTest : public ::testing::Test {
+ protected:
+  TranscriptTest() {
+    char name[] = "/tmp/transcript_test_XXXXXX";
+    fd = mkstemp(name);
+    path = name;
+  }
+  ~TranscriptTest() override {
+    ::close(fd);
+    std::remove(path.c_str());
+  }
+  std::string written() const {
+    std::string text;
+    char buffer[65536];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(fd, buffer, sizeof buffer, at)) > 0; at += n) {
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+  static void put(TranscriptDisplay& d, int row, int col, const std::string& bytes) {
+    d.write_cells(row, col, reinterpret_cast<const uint8_t*>(bytes.data()),
+                  static_cast<int>(bytes.size()), 0x07);
+  }
+  int fd = -1;
+  std::string path;
+};
+
+TEST_F(TranscriptTest, ScrolledRowsThenTheScreenAtTheEnd) {
+  {
+    TranscriptDisplay d(fd);
+    put(d, 1, 1, "first");
+    put(d, 2, 1, "second");
+    put(d, 24, 1, "bottom");
+    put(d, 25, 1, "row 25 stays");
+    d.scroll_up(1, 24, 0x07);  // "first" leaves
+    put(d, 24, 5, "new");
+    d.finish();
+  }
+  std::string expected = "first\nsecond\n";
+  for (int r = 2; r <= 22; ++r) expected += "\n";
+  expected += "bottom\n    new\nrow 25 stays\n";
+  EXPECT_EQ(written(), expected);
+}
+
+TEST_F(TranscriptTest, EachClearWritesRowsUpToTheLastNonBlankOne) {
+  {
+    TranscriptDisplay d(fd);
+    put(d, 1, 1, "one");
+    put(d, 3, 1, "three");
+    d.clear(0x07);
+    d.clear(0x07);  // a blank screen writes nothing
+    put(d, 2, 1, "after");
+    d.finish();
+  }
+  EXPECT_EQ(written(), "one\n\nthree\n\nafter\n");
+}
+
+TEST_F(TranscriptTest, GlyphsInUtf8WithoutTrailingBlanks) {
+  {
+    TranscriptDisplay d(fd);
+    put(d, 1, 1,
+        std::string("\x01 A\x00"
+                    "B\xb0\xc9\xcd\xbb\xe1\x7f",
+                    11) +
+            "   ");
+    put(d, 2, 70, std::string("\xff\x00\x00 ", 4));  // no-break space is not a blank
+    put(d, 3, 1, std::string(80, 'x'));
+    d.finish();
+  }
+  EXPECT_EQ(written(),
+            "☺ A B░╔═╗ß⌂\n" + std::string(69, ' ') + "\u00A0\n" + std::string(80, 'x') + "\n");
+}
+
+TEST_F(TranscriptTest, BlankScreenWritesNothingAndFinishWritesOnce) {
+  {
+    TranscriptDisplay d(fd);
+    d.finish();
+    EXPECT_EQ(written(), "");
+    put(d, 1, 1, "late");
+    d.finish();
+  }
+  EXPECT_EQ(written(), "");
+}
+
+TEST_F(TranscriptTest, ManyScrolledRowsArriveInOrder) {
+  constexpr int kRows = 20000;
+  std::string expected;
+  {
+    TranscriptDisplay d(fd);
+    for (int i = 0; i < kRows; ++i) {
+      std::string text = std::to_string(i) + std::string(60, '\xdb');
+      put(d, 24, 1, text);
+      d.scroll_up(1, 24, 0x07);
+    }
+    d.finish();
+  }
+  for (int r = 1; r <= 23; ++r) expected += "\n";  // the blank rows the first lines push out
+  std::string block;
+  for (int i = 0; i < 60; ++i) block += "█";
+  for (int i = 0; i < kRows; ++i) expected += std::to_string(i) + block + "\n";
+  EXPECT_EQ(written(), expected);
+}
+
+TEST(TranscriptPipe, ClosedReaderNeitherKillsNorStopsTheProgram) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ::close(ends[0]);
+  {
+    TranscriptDisplay d(ends[1]);
+    for (int i = 0; i < 5000; ++i) {
+      d.write_cells(24, 1, reinterpret_cast<const uint8_t*>("line of text"), 12, 0x07);
+      d.scroll_up(1, 24, 0x07);
+    }
+    d.finish();
+  }
+  ::close(ends[1]);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+}  // namespace
