@@ -102,11 +102,23 @@ class SifterTerminalTest : public ::testing::Test {
     }
   }
 
-  // Waits for row (1-based) to read exactly text.
+  // "1 <exit status>" once the program has ended, "0 " while it runs.
+  std::string pane_state() const {
+    std::string state;
+    shell(tmux() + " display-message -p -t sift '#{pane_dead} #{pane_dead_status}'", &state);
+    return state;
+  }
+
+  // Waits for row (1-based) to read exactly text; gives up at once when the
+  // program has ended without showing it.
   bool wait_for_row(int row, const std::string& text) {
-    return wait_for([&](const std::vector<std::string>& rows) {
-      return rows[static_cast<size_t>(row - 1)] == text;
+    bool ended = false;
+    bool shown = wait_for([&](const std::vector<std::string>& rows) {
+      if (rows[static_cast<size_t>(row - 1)] == text) return true;
+      ended = pane_state().rfind("1 ", 0) == 0;
+      return ended;
     });
+    return shown && !ended;
   }
 
   std::string dump() const {
@@ -167,11 +179,11 @@ TEST_F(SifterTerminalTest, lists_searches_and_quits) {
   type_line("q");
   // The farewell stands for about a second before the screen is cleared.
   EXPECT_TRUE(wait_for_row(12, pad("Goodbye!", 35))) << dump();
-  std::string dead;
+  std::string state;
   ASSERT_TRUE(wait_for([&](const std::vector<std::string>&) {
-    shell(tmux() + " display-message -p -t sift '#{pane_dead} #{pane_dead_status}'", &dead);
-    return dead == "1 0\n";
-  })) << dead;
+    state = pane_state();
+    return state == "1 0\n";
+  })) << state;
   // Empty but for the note tmux writes below a pane that has ended.
   for (const std::string& line : screen()) {
     if (line.rfind("Pane is dead", 0) != 0) {
