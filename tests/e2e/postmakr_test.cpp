@@ -61,6 +61,7 @@ TEST(PostmakrRun, writes_the_worked_example) {
   TempDir dir;
   dir.write("POSTMAKR.CFG", crlf_lines({"Anytown Board", "0", "1", "Latest uploads", "BULLET7"}));
   dir.write("UPLOADLG.DEF", "E:\\UP\\GAME.ZIP  JOHN DOE  ?\?-?\?-????  09:41 PM\r\n");
+  dir.write("BULLET7", std::string(1000, 'x'));  // replaced, not appended to
   ToolResult result = run_tool("postmakr", dir.path(), "");
   EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
   EXPECT_EQ(dir.read("BULLET7"),
@@ -200,8 +201,8 @@ TEST(PostmakrRun, failures_before_the_bulletin_write_nothing) {
   } cases[] = {
       {"no upload log", "Board\r\n0\r\n0\r\nBULLETIN.TXT\r\n", nullptr, 53, "File not found"},
       {"no configuration", nullptr, log.c_str(), 53, "File not found"},
-      {"no log and no configuration: the log is opened first", nullptr, nullptr, 53,
-       "File not found"},
+      {"no upload log and a short configuration: the log is opened first", "Board\r\n2\r\n{A\r\n",
+       nullptr, 53, "File not found"},
       {"a short configuration", "Board\r\n2\r\n{A\r\n", log.c_str(), 62, "Input past end of file"},
       {"a header count above 10",
        "Board\r\n0\r\n11\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n"
