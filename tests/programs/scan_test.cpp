@@ -12,6 +12,8 @@
 #include "platform/keyboard.h"
 #include "runtime/frame.h"
 #include "runtime/run.h"
+#include "runtime/screen.h"
+#include "runtime/text.h"
 #include "runtime/textfile.h"
 #include "tests/support/run_fixture.h"
 
@@ -149,19 +151,22 @@ TEST_F(ScanTest, only_whole_records_are_read) {
   const std::string upload = record(" A.ZIP >> uploaded << 01:00 AM x");
   struct SizeCase {
     std::string bytes;
-    int32_t count;
+    int32_t count;  // uploads found, and records shown
   };
   const std::vector<SizeCase> cases = {
       {"", 0},
       {upload.substr(0, 63), 0},
-      {upload + upload + "ab", 2},  // 130 bytes: the last 2 are never read
+      {upload + upload + " B", 2},  // 130 bytes: the last 2 are never read
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.bytes.size());
     g_entries.clear();
+    rt::screen_clear();
     files.files[kCallersName] = c.bytes;
     EXPECT_EQ(scan(), c.count);
     EXPECT_EQ(g_entries.size(), static_cast<size_t>(c.count));
+    for (int n = 1; n <= c.count; ++n) EXPECT_EQ(row(n), rt::text_trim_right(upload));
+    EXPECT_EQ(row(c.count + 1), "");
   }
 }
 
