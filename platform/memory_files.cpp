@@ -139,9 +139,9 @@ DosError MemoryFiles::write(Handle h, const void* bytes, size_t n, size_t& writt
   if (f == nullptr || f->access == Access::read) return DosError::access_denied;
   size_t count = n - std::min(n, short_by);
   const char* p = static_cast<const char*>(bytes);
-  if (f->device) {
+  if (f->device || char_devices.count(f->name)) {
     devices[f->name].append(p, count);
-  } else if (!char_devices.count(f->name)) {
+  } else {
     std::string& content = files[f->name];
     if (content.size() < f->position + count) content.resize(f->position + count, '\0');
     content.replace(f->position, count, p, count);

@@ -43,7 +43,8 @@ class MemoryFiles : public DosFiles {
   std::set<std::string> read_only;
   // Names that another program holds: every open is a sharing violation.
   std::set<std::string> locked;
-  // Names that open as character devices (their reads give nothing).
+  // Names that open as character devices: their reads give nothing, and what
+  // is written to them goes to `devices` under the full name.
   std::set<std::string> char_devices;
   // Bytes written to each device ("LPT1"); LPT1 to LPT3, COM1 and COM2 exist.
   std::map<std::string, std::string> devices;
