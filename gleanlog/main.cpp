@@ -43,6 +43,8 @@ void show_line(rt::TextView text) {
   rt::print_end_line(rt::screen_sink());
 }
 
+// The run: the caller log opened before the questions, the upload log after
+// them, the scan into it, both closed, then the count.
 void gleanlog_main() {
   rt::Text log_name;
   rt::Text directory;
@@ -72,7 +74,7 @@ void gleanlog_main() {
   rt::statement();
   directory = rt::prompt_input(" Upload directory is : ");
 
-  rt::statement();
+  rt::statement();  // the log name stays as typed; the directory goes into the log in capitals
   directory = rt::text_upper(directory);
 
   rt::statement();
@@ -87,7 +89,7 @@ void gleanlog_main() {
   rt::statement();
   rt::screen_clear();
 
-  rt::statement();
+  rt::statement();  // the count as a number item: " is ", a sign blank, digits, a blank
   rt::PrintSink& screen = rt::screen_sink();
   rt::print_text(screen, "Number of files added to ");
   rt::print_text(screen, log_name);

@@ -66,33 +66,33 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
   // decided on a fresh answer only, so a log that grows meanwhile is followed.
   int64_t known_length = -1;
   for (;;) {
-    rt::statement();
+    rt::statement();  // the end: the next record is not whole
     if (record_number * kRecordLength > known_length) {
       known_length = rt::file_length(kCallersChannel);
       if (record_number * kRecordLength > known_length) break;
     }
-    rt::statement();
+    rt::statement();  // read it into the record buffer
     rt::record_get(kCallersChannel, record_number);
-    rt::statement();
+    rt::statement();  // show all 64 characters on a line of their own
     rt::print_text(rt::screen_sink(), record);
     rt::print_end_line(rt::screen_sink());
-    rt::statement();
+    rt::statement();  // a caller record names the uploader
     int p = rt::text_find(record, kCallerMarker);
     if (p > 0) {
       entry.uploader = trimmed(left_of(record, p - 1));
       entry.date = kUnknownDate;
     }
-    rt::statement();
+    rt::statement();  // an upload record, tested after the caller test
     int q = rt::text_find(record, kUploadMarker);
     if (q > 0) {
       rt::statement();
       Text file_name = trimmed(left_of(record, q - 1));
       rt::statement();
       entry.time = upload_time(record);
-      rt::statement();
+      rt::statement();  // hand the entry on before the next record is read
       entry.path = rt::text_concat(directory, file_name);
       consumer(entry);
-      rt::statement();
+      rt::statement();  // count it; "Overflow" past 2147483647
       upload_count = rt::checked_add(upload_count, 1);
     }
     rt::statement();
