@@ -282,11 +282,17 @@ void write_text(TextView text) {
   screen_put_text(text.data(), text.size());
 }
 
+// A new row, as screen_newline; written as a carriage return so that, while printer
+// echo is on, the printer's copy of the dialog gets its line ends too.
+void end_line() {
+  screen_put_char('\r');
+}
+
 // The message that sends the user back to the prompt.
 void redo_from_start() {
-  screen_newline();
+  end_line();
   write_text("Redo from start");
-  screen_newline();
+  end_line();
 }
 
 }  // namespace
@@ -427,12 +433,12 @@ Text prompt_input_with(TextView prompt, TextItem (*convert)(TextView line)) {
     write_text(prompt);
     write_text("? ");
     Text line = line_edit();
-    screen_newline();
+    end_line();  // from the row on which Enter was pressed
     TextItem item;
     try {
       item = convert(line);
     } catch (const RunError& error) {
-      screen_newline();
+      end_line();
       write_text(error.message());
       redo_from_start();
       continue;

@@ -633,9 +633,10 @@ TEST_F(InputTest, printer_gets_the_whole_line_at_enter_and_no_typing) {
   run.frame.printer_echo = true;
   type("abc");
   keys({kBackspace, kLeft, kEnter});
-  put("Q? ");
-  EXPECT_EQ(rt::line_edit(), "ab");
-  EXPECT_EQ(files.devices["LPT1"], "Q? ab");
+  type("x,y\rz\r");
+  EXPECT_EQ(ask(1, 1, "Q"), "ab");
+  EXPECT_EQ(ask(2, 1, "Q"), "z");
+  EXPECT_EQ(files.devices["LPT1"], "Q? ab\rQ? x,y\r\rRedo from start\rQ? z\r");
 }
 
 TEST_F(InputTest, ctrl_t_shows_and_hides_the_function_key_line) {
