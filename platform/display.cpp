@@ -2,11 +2,31 @@
 // The cell grid shared by every display.
 #include "platform/display.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 
 namespace platform {
+
+namespace {
+
+// Fills a row with blanks in attr, eight bytes at a time.
+void fill_blank(std::array<Cell, kScreenWidth>& row, uint8_t attr) {
+  static_assert(sizeof(Cell) == 2 && sizeof(row) % 8 == 0);
+  const Cell blank{' ', attr};
+  uint16_t pair;
+  std::memcpy(&pair, &blank, sizeof pair);
+  const uint64_t four = uint64_t{pair} * 0x0001000100010001ull;
+  auto* out = reinterpret_cast<unsigned char*>(row.data());
+  for (size_t at = 0; at < sizeof(row); at += 8) std::memcpy(out + at, &four, sizeof four);
+}
+
+}  // namespace
 
 GridDisplay::GridDisplay() {
   for (int i = 0; i < kScreenHeight; ++i) index_[i] = i;
@@ -16,20 +36,49 @@ GridDisplay::GridDisplay() {
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   Row& cells = rows_[index_[row - 1]];
   Cell* out = cells.data() + (col - 1);
-  for (int i = 0; i < n; ++i) out[i] = Cell{bytes[i], attr};
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells per step: the bytes interleaved with the attribute.
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    auto* to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi8(sixteen, attrs));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(sixteen, attrs));
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+    // Four cells per step: the bytes spread to every other byte, the attribute between.
+    const uint64_t attrs = uint64_t{attr} * 0x0100010001000100ull;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, bytes + i, sizeof four);
+      uint64_t spread = (four & 0xFFull) | ((four & 0xFF00ull) << 8) |
+                        ((four & 0xFF0000ull) << 16) | ((four & 0xFF000000ull) << 24);
+      spread |= attrs;
+      std::memcpy(static_cast<void*>(out + i), &spread, sizeof spread);
+    }
+  }
+#endif
+  for (; i < n; ++i) out[i] = Cell{bytes[i], attr};
 }
 
-void GridDisplay::clear_row(int row, uint8_t attr) { rows_[index_[row - 1]].fill(Cell{' ', attr}); }
+void GridDisplay::clear_row(int row, uint8_t attr) {
+  fill_blank(rows_[index_[row - 1]], attr);
+}
 
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   on_row_scrolled_off(rows_[index_[top - 1]]);
-  std::rotate(index_.begin() + (top - 1), index_.begin() + top, index_.begin() + bottom);
-  rows_[index_[bottom - 1]].fill(Cell{' ', attr});
+  // The lost row's slot becomes the new bottom row; the others move up one index.
+  const int lost = index_[top - 1];
+  for (int i = top - 1; i < bottom - 1; ++i) index_[i] = index_[i + 1];
+  index_[bottom - 1] = lost;
+  fill_blank(rows_[lost], attr);
 }
 
 void GridDisplay::clear(uint8_t attr) {
   on_clear();
-  for (Row& row : rows_) row.fill(Cell{' ', attr});
+  for (Row& row : rows_) fill_blank(row, attr);
 }
 
 void GridDisplay::set_cursor(int row, int col) {

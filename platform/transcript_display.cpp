@@ -5,11 +5,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "platform/cp437.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -18,8 +23,8 @@ namespace {
 constexpr size_t kFlushAt = size_t{1} << 16;
 // The most one row takes: three UTF-8 bytes per cell and the line end.
 constexpr size_t kRowMax = 3 * kScreenWidth + 1;
-// Slack past the end, so that each glyph can be copied as a whole 3-byte unit.
-constexpr size_t kBufferSize = kFlushAt + kRowMax + 3;
+// Slack past the end, so that glyphs can be copied in whole units.
+constexpr size_t kBufferSize = kFlushAt + kRowMax + 16;
 
 // Writes all n bytes to fd with SIGPIPE held back: a reader that closed the pipe
 // must not kill the program (its files would lose what is still buffered).
@@ -63,10 +68,59 @@ TranscriptDisplay::~TranscriptDisplay() {
 void TranscriptDisplay::write_row(const Row& row) {
   if (used_ + kRowMax > kFlushAt) flush();
   int end = kScreenWidth;
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+    // Four trailing cells per step while all are blank: 20h or 00h, whatever attribute.
+    for (; end >= 4; end -= 4) {
+      uint64_t cells;
+      std::memcpy(&cells, &row[end - 4], sizeof cells);
+      if ((cells & 0x00DF00DF00DF00DFull) != 0) break;
+    }
+  }
   while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
   char* out = buffer_.get() + used_;
-  for (int i = 0; i < end; ++i) {
-    const Utf8Glyph& glyph = kCp437Glyphs[row[i].ch];
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells per step while all sixteen are ASCII, which shows as itself.
+  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+  const __m128i below_blank = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= end; i += 16) {
+    const auto* from = reinterpret_cast<const __m128i*>(&row[i]);
+    const __m128i first = _mm_and_si128(_mm_loadu_si128(from), low_bytes);
+    const __m128i second = _mm_and_si128(_mm_loadu_si128(from + 1), low_bytes);
+    const __m128i chars = _mm_packus_epi16(first, second);
+    // Signed compares: bytes of 80h and above are negative and fail the first.
+    const __m128i ascii =
+        _mm_and_si128(_mm_cmpgt_epi8(chars, below_blank), _mm_cmplt_epi8(chars, del));
+    if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+    out += 16;
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+    // Four cells per step while all four are ASCII, which shows as itself.
+    for (; i + 4 <= end; i += 4) {
+      uint64_t cells;
+      std::memcpy(&cells, &row[i], sizeof cells);
+      const uint32_t four =
+          static_cast<uint32_t>((cells & 0xFF) | ((cells >> 8) & 0xFF00) |
+                                ((cells >> 16) & 0xFF0000) | ((cells >> 24) & 0xFF000000));
+      // A high bit for any byte below 20h, of 7Fh, or of 80h and above.
+      const uint32_t below = (four - 0x20202020u) & ~four;
+      const uint32_t above = (four + 0x01010101u) | four;
+      if (((below | above) & 0x80808080u) != 0) break;
+      std::memcpy(out, &four, sizeof four);
+      out += 4;
+    }
+  }
+#endif
+  for (; i < end; ++i) {
+    const uint8_t ch = row[i].ch;
+    if (ch >= 0x20 && ch < 0x7F) {  // the common case: ASCII shows as itself
+      *out++ = static_cast<char>(ch);
+      continue;
+    }
+    const Utf8Glyph& glyph = kCp437Glyphs[ch];
     std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
     out += glyph.size;
   }

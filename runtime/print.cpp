@@ -117,8 +117,8 @@ void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, 
   out += std::to_string(power);
 }
 
-// A real number item: sign position, digits, trailing blank.
-Text format_real(double value, int precision, char exponent_letter) {
+// A real number item: sign position, digits, trailing blank. whole_limit is 10^precision.
+Text format_real(double value, int precision, double whole_limit, char exponent_letter) {
   if (value == 0) return " 0 ";  // negative zero included
   if (std::isnan(value)) return " NAN ";
   Text out;
@@ -128,7 +128,15 @@ Text format_real(double value, int precision, char exponent_letter) {
     out += "INF ";  // no arithmetic of the programs gets here; never a crash
     return out;
   }
-  layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
+  if (magnitude < whole_limit && magnitude == std::floor(magnitude)) {
+    // A whole number of at most `precision` digits is exact in the type and shows
+    // all its digits: the counters and line numbers of the programs.
+    char buffer[20];
+    auto digits = static_cast<uint64_t>(magnitude);
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, digits).ptr);
+  } else {
+    layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
+  }
   out += ' ';
   return out;
 }
@@ -186,11 +194,11 @@ Text format_number(int32_t value) {
 }
 
 Text format_number(float value) {
-  return format_real(value, 7, 'E');
+  return format_real(value, 7, 1e7, 'E');
 }
 
 Text format_number(double value) {
-  return format_real(value, 16, 'D');
+  return format_real(value, 16, 1e16, 'D');
 }
 
 }  // namespace rt

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace {
 
 using platform::TranscriptDisplay;
@@ -89,6 +91,36 @@ TEST_F(TranscriptTest, GlyphsInUtf8WithoutTrailingBlanks) {
   }
   EXPECT_EQ(written(),
             "☺ A B░╔═╗ß⌂\n" + std::string(69, ' ') + "\u00A0\n" + std::string(80, 'x') + "\n");
+}
+
+// One byte of another kind anywhere in a row of letters, where the row is copied
+// in blocks; blank cells of any attribute end a row.
+TEST_F(TranscriptTest, OddByteAnywhereInARow) {
+  const uint8_t odd[] = {0x00, 0x01, 0x1F, 0x7F, 0x80, 0xB0, 0xFF};
+  std::string expected;
+  {
+    TranscriptDisplay d(fd);
+    for (uint8_t byte : odd) {
+      for (int at = 0; at < 80; ++at) {
+        std::string cells(80, 'a');
+        cells[static_cast<size_t>(at)] = static_cast<char>(byte);
+        put(d, 24, 1, cells);
+        d.scroll_up(1, 24, 0x07);
+        // 00h shows as a blank, so at the end of the row it is a trailing blank.
+        std::string glyph(byte == 0 && at == 79 ? "" : platform::cp437_utf8(byte));
+        expected += std::string(static_cast<size_t>(at), 'a') + glyph +
+                    std::string(static_cast<size_t>(79 - at), 'a') + "\n";
+      }
+    }
+    const uint8_t blanks[] = {'b', 0x00, ' ', 0x00, ' '};
+    for (int col = 1; col <= 80; ++col) {
+      d.write_cells(24, col, &blanks[col == 1 ? 0 : 1 + col % 4], 1, uint8_t(col));
+    }
+    d.scroll_up(1, 24, 0x07);
+    expected += "b\n";
+  }
+  // After the 23 blank rows pushed out first; the screen left at the end follows.
+  EXPECT_TRUE(written().substr(23, expected.size()) == expected);
 }
 
 TEST_F(TranscriptTest, BlankScreenWritesNothingAndFinishWritesOnce) {

@@ -297,6 +297,16 @@ TEST_F(ScreenTest, CharactersUseTheAttribute) {
   EXPECT_EQ(display.cell(1, 5).attr, 0x70);  // a tab blank
   EXPECT_EQ(display.cell(1, 9).attr, 0x70);
   EXPECT_EQ(display.cell(1, 10).attr, 0x07);  // untouched since the clear
+
+  run.screen.attribute = 0x4E;
+  rt::screen_locate(2, 3);
+  put(std::string(70, 'w'));
+  for (int col = 1; col <= 80; ++col) {
+    const bool written = col >= 3 && col < 73;
+    EXPECT_EQ(display.cell(2, col),
+              (platform::Cell{uint8_t(written ? 'w' : ' '), uint8_t(written ? 0x4E : 0x07)}))
+        << col;
+  }
 }
 
 TEST_F(ScreenTest, FunctionKeyLineShowsTheKeyNumbers) {
