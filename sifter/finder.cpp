@@ -129,9 +129,10 @@ void finder_goodbye() {
     rt::break_check();
     // Each pass waits for its own slot from the start, so that the sleeps'
     // overshoot does not add up over 20000 passes.
-    if (watched)
+    if (watched) {
       std::this_thread::sleep_until(pause_start +
                                     kFarewellPassTime * static_cast<int>(pause_counter));
+    }
   }
   rt::statement();
   rt::screen_clear();
