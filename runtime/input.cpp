@@ -162,7 +162,7 @@ EditResult type_group(LineBuffer& line, Text group) {
 class LineEcho {
  public:
   // The echo begins at the cursor; a full row (column 81) begins on the next one.
-  LineEcho() : run_(current_run()), screen_(run_.screen) {
+  LineEcho() : screen_(current_run().screen) {
     if (screen_.cursor_col > screen_.width) screen_newline();
     row_ = screen_.cursor_row;
     col_ = screen_.cursor_col;
@@ -222,7 +222,6 @@ class LineEcho {
     screen_put_char(byte);
   }
 
-  Run& run_;
   ScreenState& screen_;
   int row_ = 1;  // the first character's cell
   int col_ = 1;
