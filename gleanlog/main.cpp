@@ -1,16 +1,7 @@
 // File: main.cpp
-// GLEANLOG: asks for the upload log's name and the board's upload directory, then
-// turns every upload recorded in the caller log into a line of the upload log.
-#include <cstdint>
-
-#include "gleanlog/scan.h"
-#include "gleanlog/upload_log.h"
+// GLEANLOG: turns the board's caller log into lines of the upload log.
+#include "gleanlog/builder.h"
 #include "runtime/frame.h"
-#include "runtime/input.h"
-#include "runtime/print.h"
-#include "runtime/screen.h"
-#include "runtime/text.h"
-#include "runtime/textfile.h"
 
 namespace {
 
@@ -24,87 +15,10 @@ const char kHelp[] =
     "Exit status: 0 after the summary, the error's number after a run-time error,\n"
     "130 after a break or the end of the piped answers.\n";
 
-// Line labels present (reports carry "line No line number in") but empty.
-const rt::ModuleRecord kModule{"GLEANLOG", true, true};
-
-constexpr int kCallersChannel = 1;
-constexpr int kUploadLogChannel = 2;
-constexpr int kCallersRecordLength = 64;
-constexpr int kDefaultRecordLength = -1;
-
-// The scan's consumer: each upload becomes one line of the upload log.
-void append_upload_line(const gleanlog::UploadEntry& entry) {
-  gleanlog::write_upload_line(kUploadLogChannel, entry);
-}
-
-// Prints one line on the screen at the cursor.
-void show_line(rt::TextView text) {
-  rt::print_text(rt::screen_sink(), text);
-  rt::print_end_line(rt::screen_sink());
-}
-
-// The run: the caller log opened before the questions, the upload log after
-// them, the scan into it, both closed, then the count.
-void gleanlog_main() {
-  rt::Text log_name;
-  rt::Text directory;
-  int32_t upload_count;
-
-  rt::statement();
-  rt::screen_clear();
-
-  rt::statement();
-  rt::file_open("CALLERS", kCallersChannel, kCallersRecordLength, rt::OpenMode::Random);
-  gleanlog::bind_record_text();
-
-  rt::statement();
-  upload_count = 0;  // the scan's record number starts at 1 with it
-
-  rt::statement();
-  rt::screen_locate(12, 10);
-  show_line("Enter file name you wish to create, e.g uploadlg.def");
-
-  rt::statement();
-  log_name = rt::prompt_input(" Filename is : ");
-
-  rt::statement();
-  rt::screen_locate(14, 1);
-  show_line("ENTER THE DRIVE AND PATH OF YOUR UPLOAD DIRECTORY EG C:\\RBBS\\UPLOADS\\");
-
-  rt::statement();
-  directory = rt::prompt_input(" Upload directory is : ");
-
-  rt::statement();  // the log name stays as typed; the directory goes into the log in capitals
-  directory = rt::text_upper(directory);
-
-  rt::statement();
-  rt::file_open(log_name, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Append);
-
-  rt::statement();
-  upload_count = gleanlog::scan_caller_log(directory, append_upload_line);
-
-  rt::statement();
-  rt::file_close({kCallersChannel, kUploadLogChannel});
-
-  rt::statement();
-  rt::screen_clear();
-
-  rt::statement();  // the count as a number item: " is ", a sign blank, digits, a blank
-  rt::PrintSink& screen = rt::screen_sink();
-  rt::print_text(screen, "Number of files added to ");
-  rt::print_text(screen, log_name);
-  rt::print_text(screen, " is ");
-  rt::print_number(screen, upload_count);
-  rt::print_end_line(screen);
-
-  rt::statement();
-  rt::program_end();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int status = 0;
   if (rt::program_arguments(argc, argv, kHelp, status)) return status;
-  return rt::program_start(kModule, gleanlog_main);
+  return rt::program_start(gleanlog::kGleanlogModule, gleanlog::gleanlog_main);
 }
