@@ -356,6 +356,29 @@ TEST_F(ScreenTest, SyncCursorFollowsDirectMoves) {
   EXPECT_EQ(display.cursor_col(), 80);
 }
 
+TEST_F(ScreenTest, PrinterEchoGetsEveryHandledByte) {
+  run.frame.printer_echo = true;
+  put("ab\tc\r");
+  rt::screen_put_char('x');
+  rt::screen_put_char(0x07);
+  run.screen.echo_suspended = true;  // the line editor echoes typing
+  put("typed");
+  run.screen.echo_suspended = false;
+  run.frame.printer_echo = false;
+  put("quiet");
+  EXPECT_EQ(files.devices["LPT1"], "ab\tc\rx\a");
+  EXPECT_EQ(row(1), "ab      c");
+  EXPECT_EQ(row(2), "xtypedquiet");
+}
+
+TEST_F(ScreenTest, FailingPrinterLeavesTheScreenWritten) {
+  run.frame.printer_echo = true;
+  files.fail_call(1, platform::DosError::out_of_paper);
+  EXPECT_EQ(error_of([&] { put("shown"); }), rt::kOutOfPaper);
+  EXPECT_EQ(row(1), "shown");
+  expect_cursor(1, 6);
+}
+
 // Counts the display's cell writes, to see the fast path store a run at once.
 class CountingDisplay : public platform::MemoryDisplay {
  public:
