@@ -107,10 +107,7 @@ void restore_view_for_exit() {
   p = put_number(p, rest <= rows ? rest : rows);
   std::memcpy(p, ";1H", 3);
   p += 3;
-  if (rest > rows) {
-    *p++ = '\r';
-    *p++ = '\n';
-  }
+  if (rest > rows) *p++ = '\n';
   write_all_raw(fd, buffer, static_cast<size_t>(p - buffer));
 }
 

@@ -1,11 +1,336 @@
 // File: terminal_display.cpp
+// The screen on a real terminal: the grid drawn with ECMA-48 / xterm sequences on
+// the main screen (so that the last screen stays after the program), only the cells
+// that changed, at key waits, at the end and otherwise at most ~30 times a second.
+//
+// At the end the terminal is put back (attributes, line wrap, cursor shape and
+// visibility, terminal mode) and the shell's cursor goes to column 1 of the row
+// below the last row that holds anything, or of the screen's cursor row when that
+// is lower, so that the shell's prompt never covers the screen; when that row is
+// below the terminal's last row, the terminal scrolls up one line.
 #include "platform/terminal_display.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/host_terminal.h"
 
 namespace platform {
 
-std::unique_ptr<Display> make_terminal_display(int, std::string& error) {
-  error = "terminal display not built yet";
-  return nullptr;
+namespace {
+
+// Grid operations between two looks at the clock.
+constexpr unsigned kOpsPerClockCheck = 256;
+// The least time between two updates that nobody waits for (about 30 a second).
+constexpr long kRefreshNanos = 33'000'000;
+
+// PC colour numbers (blue = 1, red = 4) to ANSI colour numbers (red = 1, blue = 4).
+constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+long long monotonic_nanos() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// The terminal's size; false when it cannot tell.
+bool terminal_size(int fd, int& columns, int& rows) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+bool is_linux_console() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strncmp(term, "linux", 5) == 0;
+}
+
+void append_number(std::string& out, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 11);
+  while (n > 0) out += digits[--n];
+}
+
+// CUP: the cursor to (row, column), 1-based.
+void append_cursor_position(std::string& out, int row, int column) {
+  out += "\x1b[";
+  append_number(out, row);
+  out += ';';
+  append_number(out, column);
+  out += 'H';
+}
+
+class TerminalDisplay : public GridDisplay, public TerminalView {
+ public:
+  TerminalDisplay(int fd, int rows, bool linux_console)
+      : fd_(fd), terminal_rows_(rows), linux_console_(linux_console) {
+    out_.reserve(32 * 1024);
+  }
+  ~TerminalDisplay() override { finish(); }
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) override {
+    GridDisplay::write_cells(row, col, bytes, n, attr);
+    tick();
+  }
+  void clear_row(int row, uint8_t attr) override {
+    GridDisplay::clear_row(row, attr);
+    tick();
+  }
+  void scroll_up(int top, int bottom, uint8_t attr) override {
+    GridDisplay::scroll_up(top, bottom, attr);
+    tick();
+  }
+  void clear(uint8_t attr) override {
+    GridDisplay::clear(attr);
+    tick();
+  }
+  void set_cursor(int row, int col) override {
+    GridDisplay::set_cursor(row, col);
+    tick();
+  }
+  void set_cursor_visible(bool visible, CursorShape shape) override {
+    GridDisplay::set_cursor_visible(visible, shape);
+    tick();
+  }
+  void beep() override {
+    if (!finished_) send("\a", 1);
+  }
+  void present() override {
+    if (!finished_) draw();
+  }
+  void finish() override;
+  void redraw() override {
+    if (started_ && !finished_) draw();
+  }
+
+ private:
+  void tick();
+  void draw();
+  void draw_row(int row);
+  void put_cell(const Cell& cell);
+  void set_attribute(uint8_t attr);
+  void place_cursor();
+  int rest_row() const;
+  void send(const char* bytes, size_t n);
+
+  int fd_;
+  int terminal_rows_;
+  bool linux_console_;
+  bool started_ = false;  // the first update cleared the terminal
+  bool finished_ = false;
+  bool full_ = true;   // the next update draws every cell
+  bool dead_ = false;  // the terminal cannot be written any more (hangup)
+  unsigned ops_ = 0;
+  long long last_draw_ = 0;
+  std::string out_;  // the sequences of one update
+  std::array<std::array<Cell, kScreenWidth>, kScreenHeight> front_{};  // what the terminal shows
+  int sent_attr_ = -1;  // the attribute the terminal writes with; -1 unknown
+  int at_row_ = 0;      // where the terminal's cursor stands after the last cell; 0 unknown
+  int at_col_ = 0;
+  bool shown_visible_ = false;
+  int shown_shape_ = -1;
+};
+
+// Every 256 grid operations: an update when the last one is more than ~33 ms old.
+void TerminalDisplay::tick() {
+  if (++ops_ < kOpsPerClockCheck) return;
+  ops_ = 0;
+  if (finished_) return;
+  if (monotonic_nanos() - last_draw_ >= kRefreshNanos) draw();
+}
+
+void TerminalDisplay::draw() {
+  if (dead_) return;
+  out_.clear();
+  if (take_resize() || !started_) {
+    int columns = 0;
+    int rows = 0;
+    if (terminal_size(fd_, columns, rows)) terminal_rows_ = rows;
+    full_ = true;
+  }
+  if (!started_) {
+    // No line wrap: a glyph drawn wider than a cell can never scroll the terminal.
+    out_ += "\x1b[0m\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
+    if (linux_console_) out_ += "\x1b%G";  // the console reads UTF-8 whatever its setting
+    started_ = true;
+    shown_visible_ = false;
+    attach_terminal_view(this, fd_, linux_console_);
+  } else if (full_) {
+    out_ += "\x1b[0m\x1b[H\x1b[2J";
+  }
+  if (full_) {
+    sent_attr_ = -1;
+    at_row_ = 0;
+  }
+  if (shown_visible_) {
+    out_ += "\x1b[?25l";  // no cursor jumping about while the cells are drawn
+    shown_visible_ = false;
+  }
+  for (int row = 1; row <= kScreenHeight; ++row) draw_row(row);
+  full_ = false;
+  place_cursor();
+  note_rest_row(rest_row(), terminal_rows_);
+  send(out_.data(), out_.size());
+  last_draw_ = monotonic_nanos();
+}
+
+// Sends the changed cells of one row: each run of changes, where gaps of a few
+// unchanged cells are cheaper to send again than to jump over.
+void TerminalDisplay::draw_row(int row) {
+  const Row& cells = row_cells(row);
+  std::array<Cell, kScreenWidth>& front = front_[row - 1];
+  int col = 0;
+  while (col < kScreenWidth) {
+    if (!full_ && cells[col] == front[col]) {
+      ++col;
+      continue;
+    }
+    int last = col;
+    for (int j = col + 1; j < kScreenWidth && j - last <= 4; ++j) {
+      if (full_ || !(cells[j] == front[j])) last = j;
+    }
+    if (at_row_ != row || at_col_ != col + 1) append_cursor_position(out_, row, col + 1);
+    for (int j = col; j <= last; ++j) {
+      put_cell(cells[j]);
+      front[j] = cells[j];
+    }
+    at_row_ = row;
+    at_col_ = last + 2;
+    if (at_col_ > kScreenWidth) at_row_ = 0;  // the cursor stays in column 80
+    col = last + 1;
+  }
+}
+
+void TerminalDisplay::put_cell(const Cell& cell) {
+  set_attribute(cell.attr);
+  std::string_view glyph = cp437_utf8(cell.ch);
+  // Nothing from the grid reaches the terminal as a control byte.
+  unsigned char first = glyph.empty() ? 0 : static_cast<unsigned char>(glyph[0]);
+  if (glyph.empty() || first < 0x20 || first == 0x7F) {
+    out_ += ' ';
+  } else {
+    out_.append(glyph.data(), glyph.size());
+  }
+}
+
+// SGR for a PC attribute: foreground (bit 3 bright), background, blink (bit 7).
+void TerminalDisplay::set_attribute(uint8_t attr) {
+  if (sent_attr_ == attr) return;
+  sent_attr_ = attr;
+  out_ += "\x1b[0;";
+  char foreground = kAnsiColour[attr & 0x07];
+  if (attr & 0x08) {
+    out_ += linux_console_ ? "1;3" : "9";  // the console shows bold as the bright colour
+  } else {
+    out_ += '3';
+  }
+  out_ += foreground;
+  out_ += ";4";
+  out_ += kAnsiColour[(attr >> 4) & 0x07];
+  if (attr & 0x80) out_ += ";5";
+  out_ += 'm';
+}
+
+// The cursor at the screen's cursor when it is visible, in its shape: a steady
+// underline, or a steady block for the half block (the console has the half block).
+void TerminalDisplay::place_cursor() {
+  if (!cursor_visible()) return;
+  int shape = cursor_shape() == CursorShape::underline ? 0 : 1;
+  if (shape != shown_shape_) {
+    if (linux_console_) {
+      out_ += shape == 0 ? "\x1b[?2c" : "\x1b[?4c";
+    } else {
+      out_ += shape == 0 ? "\x1b[4 q" : "\x1b[2 q";
+    }
+    shown_shape_ = shape;
+  }
+  int row = cursor_row() < 1 ? 1 : (cursor_row() > kScreenHeight ? kScreenHeight : cursor_row());
+  int col = cursor_col() < 1 ? 1 : (cursor_col() > kScreenWidth ? kScreenWidth : cursor_col());
+  append_cursor_position(out_, row, col);
+  at_row_ = 0;
+  out_ += "\x1b[?25h";
+  shown_visible_ = true;
+}
+
+// The row on which the shell's prompt may start without covering the screen.
+int TerminalDisplay::rest_row() const {
+  int row = last_nonblank_row() + 1;
+  return cursor_row() > row ? cursor_row() : row;
+}
+
+void TerminalDisplay::finish() {
+  if (finished_) return;
+  draw();
+  finished_ = true;
+  if (!started_) return;
+  detach_terminal_view(this);
+  out_.clear();
+  out_ += terminal_reset_sequence(linux_console_);
+  int rest = rest_row();
+  if (rest <= terminal_rows_) {
+    append_cursor_position(out_, rest, 1);
+  } else {
+    append_cursor_position(out_, terminal_rows_, 1);
+    out_ += '\n';  // in column 1 already: a line feed is the new line in any output mode
+  }
+  send(out_.data(), out_.size());
+  restore_tty_mode(fd_);
+}
+
+// Writes everything, waiting while the terminal is busy; a terminal that fails
+// (hung up) is not written again.
+void TerminalDisplay::send(const char* bytes, size_t n) {
+  while (n > 0 && !dead_) {
+    ssize_t done = ::write(fd_, bytes, n);
+    if (done > 0) {
+      bytes += done;
+      n -= static_cast<size_t>(done);
+    } else if (done < 0 && errno == EINTR) {
+      continue;
+    } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd_, POLLOUT, 0};
+      ::poll(&out, 1, 1000);
+    } else {
+      dead_ = true;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
+  int columns = kScreenWidth;
+  int rows = kScreenHeight;
+  if (terminal_size(tty_fd, columns, rows) && (columns < kScreenWidth || rows < kScreenHeight)) {
+    error = "The terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) +
+            " rows; the screen needs at least " + std::to_string(kScreenWidth) + " columns and " +
+            std::to_string(kScreenHeight) + " rows.";
+    return nullptr;
+  }
+  // Typing while the keys come from elsewhere must not echo into the screen.
+  termios mode{};
+  if (::tcgetattr(tty_fd, &mode) == 0 && (mode.c_lflag & ECHO)) {
+    remember_tty_mode(tty_fd);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(tty_fd, TCSANOW, &mode);
+  }
+  return std::make_unique<TerminalDisplay>(tty_fd, rows, is_linux_console());
 }
 
 }  // namespace platform

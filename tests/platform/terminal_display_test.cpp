@@ -1,0 +1,252 @@
+// File: terminal_display_test.cpp
+// The terminal display on a pseudo-terminal, read back as the bytes it sends: the
+// size check, glyphs and colours, only changed cells, nothing raw from the grid,
+// the cursor, and the terminal put back at the end.
+#include "platform/terminal_display.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+using platform::CursorShape;
+
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  // A pseudo-terminal of the given size.
+  void open_terminal(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(::openpty(&viewer_, &terminal_, nullptr, nullptr, &size), 0);
+  }
+  void TearDown() override {
+    display_.reset();
+    if (viewer_ >= 0) ::close(viewer_);
+    if (terminal_ >= 0) ::close(terminal_);
+  }
+  void open_display() {
+    open_terminal(100, 30);
+    std::string error;
+    display_ = platform::make_terminal_display(terminal_, error);
+    ASSERT_NE(display_, nullptr) << error;
+  }
+  // Everything the display sent since the last call.
+  std::string sent() {
+    std::string out;
+    char buffer[8192];
+    pollfd fd{viewer_, POLLIN, 0};
+    while (::poll(&fd, 1, 50) > 0) {
+      ssize_t n = ::read(viewer_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  void write_text(int row, int col, const std::string& text, uint8_t attr = 0x07) {
+    display_->write_cells(row, col, reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<int>(text.size()), attr);
+  }
+
+  int viewer_ = -1;
+  int terminal_ = -1;
+  std::unique_ptr<platform::Display> display_;
+};
+
+TEST_F(TerminalDisplayTest, a_terminal_smaller_than_80_by_25_is_refused_with_its_size) {
+  struct Size {
+    int columns, rows;
+    bool fits;
+  };
+  for (Size size :
+       {Size{79, 25, false}, Size{80, 24, false}, Size{80, 25, true}, Size{132, 50, true}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    open_terminal(size.columns, size.rows);
+    std::string error;
+    auto display = platform::make_terminal_display(terminal_, error);
+    EXPECT_EQ(display != nullptr, size.fits);
+    if (!size.fits) {
+      EXPECT_NE(error.find(std::to_string(size.columns) + " columns"), std::string::npos) << error;
+      EXPECT_NE(error.find("80 columns and 25 rows"), std::string::npos) << error;
+    }
+    display.reset();
+    ::close(viewer_);
+    ::close(terminal_);
+    viewer_ = terminal_ = -1;
+  }
+}
+
+TEST_F(TerminalDisplayTest, first_update_clears_the_main_screen_and_draws_every_cell) {
+  open_display();
+  write_text(1, 1, "Hi");
+  display_->present();
+  std::string out = sent();
+  EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);  // never the alternate screen
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);  // the cursor hidden
+  EXPECT_NE(out.find("\x1b[?7l"), std::string::npos);   // no line wrap
+  EXPECT_NE(out.find("\x1b[0;37;40mHi"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[25;1H"), std::string::npos);  // the last row drawn too
+}
+
+TEST_F(TerminalDisplayTest, attributes_become_colours) {
+  open_display();
+  display_->present();
+  sent();
+  struct AttrCase {
+    uint8_t attr;
+    const char* sgr;
+  };
+  const AttrCase cases[] = {
+      {0x0F, "\x1b[0;97;40m"},    // white: intensity
+      {0x1E, "\x1b[0;93;44m"},    // yellow on blue
+      {0x70, "\x1b[0;30;47m"},    // black on light grey
+      {0x84, "\x1b[0;31;40;5m"},  // blinking red
+      {0x4A, "\x1b[0;92;41m"},    // light green on red
+      {0x07, "\x1b[0;37;40m"},    // light grey on black
+  };
+  int row = 2;
+  for (const AttrCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.attr));
+    write_text(row, 1, "X", c.attr);
+    display_->present();
+    std::string out = sent();
+    EXPECT_NE(out.find(std::string(c.sgr) + "X"), std::string::npos) << out;
+    ++row;
+  }
+}
+
+TEST_F(TerminalDisplayTest, only_changed_cells_are_sent) {
+  open_display();
+  write_text(3, 1, "unchanged text");
+  display_->present();
+  sent();
+  display_->present();
+  EXPECT_EQ(sent().find("unchanged"), std::string::npos);
+
+  write_text(5, 10, "Q");
+  write_text(5, 14, "R");  // a short gap is sent again rather than jumped over
+  write_text(20, 70, "S");
+  display_->present();
+  std::string out = sent();
+  EXPECT_NE(out.find("\x1b[5;10H"), std::string::npos) << out;
+  EXPECT_NE(out.find("Q   R"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[20;70H"), std::string::npos) << out;
+  EXPECT_EQ(out.find("unchanged"), std::string::npos);
+  EXPECT_LT(out.size(), 80u) << out;
+}
+
+TEST_F(TerminalDisplayTest, grid_bytes_are_glyphs_never_control_sequences) {
+  open_display();
+  std::string data = "\x1b[2J\x07\x0d\x0a\x08\x7f";
+  data += '\0';
+  write_text(1, 1, data);
+  display_->present();
+  std::string out = sent();
+  // ← [ 2 J • ♪ ◙ ◘ ⌂ and a blank for 00h.
+  EXPECT_NE(
+      out.find("\xe2\x86\x90[2J\xe2\x80\xa2\xe2\x99\xaa\xe2\x97\x99\xe2\x97\x98\xe2\x8c\x82 "),
+      std::string::npos)
+      << out;
+  for (char c : out) {
+    unsigned char b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 0x20 || b == 0x1B) << "control byte " << int(b) << " sent";
+  }
+}
+
+TEST_F(TerminalDisplayTest, all_256_glyphs_are_utf8) {
+  open_display();
+  for (int row = 0; row < 8; ++row) {
+    uint8_t bytes[32];
+    for (int i = 0; i < 32; ++i) bytes[i] = static_cast<uint8_t>(row * 32 + i);
+    display_->write_cells(row + 1, 1, bytes, 32, 0x07);
+  }
+  display_->present();
+  std::string out = sent();
+  EXPECT_NE(out.find("\xe2\x98\xba\xe2\x98\xbb\xe2\x99\xa5"), std::string::npos);  // ☺☻♥
+  EXPECT_NE(out.find("\xe2\x96\x91\xe2\x96\x92\xe2\x96\x93"), std::string::npos);  // ░▒▓
+  EXPECT_NE(out.find("\xc2\xb2\xe2\x96\xa0\xc2\xa0"), std::string::npos);          // ²■ and FFh
+}
+
+TEST_F(TerminalDisplayTest, cursor_is_shown_only_when_visible_and_in_its_shape) {
+  open_display();
+  display_->present();
+  sent();
+  display_->set_cursor(12, 42);
+  display_->set_cursor_visible(true, CursorShape::underline);
+  display_->present();
+  std::string out = sent();
+  EXPECT_NE(out.find("\x1b[4 q\x1b[12;42H\x1b[?25h"), std::string::npos) << out;
+
+  display_->set_cursor_visible(true, CursorShape::half_block);
+  display_->present();
+  EXPECT_NE(sent().find("\x1b[2 q"), std::string::npos);
+
+  display_->set_cursor_visible(false, CursorShape::underline);
+  display_->present();
+  out = sent();
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(TerminalDisplayTest, output_is_brought_up_to_date_without_present) {
+  open_display();
+  // A long run of output with no key wait: the terminal still sees it as it goes.
+  std::string seen;
+  for (int i = 0; i < 200000 && seen.find("LINE") == std::string::npos; ++i) {
+    write_text(24, 1, "LINE");
+    display_->scroll_up(1, 24, 0x07);
+    if (i % 4096 == 0) seen += sent();
+  }
+  EXPECT_NE(seen.find("LINE"), std::string::npos);
+}
+
+TEST_F(TerminalDisplayTest, finish_puts_the_terminal_back_below_the_screen) {
+  open_terminal(100, 30);
+  termios before{};
+  ::tcgetattr(terminal_, &before);
+  EXPECT_NE(before.c_lflag & ECHO, 0u);
+  std::string error;
+  display_ = platform::make_terminal_display(terminal_, error);
+  ASSERT_NE(display_, nullptr);
+  display_->present();
+  termios during{};
+  ::tcgetattr(terminal_, &during);
+  EXPECT_EQ(during.c_lflag & ECHO, 0u);  // typing cannot echo into the screen
+  sent();
+  write_text(1, 1, "first");
+  write_text(7, 1, "last used row");
+  display_->set_cursor(3, 5);
+  display_->set_cursor_visible(true, CursorShape::underline);
+  display_->finish();
+  std::string out = sent();
+  EXPECT_NE(out.find("last used row"), std::string::npos);
+  // Attributes, line wrap, cursor shape and visibility; then row 8, column 1.
+  EXPECT_NE(out.find("\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[8;1H"), std::string::npos) << out;
+  termios after{};
+  ::tcgetattr(terminal_, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  display_->present();  // nothing more after the end
+  EXPECT_EQ(sent(), "");
+}
+
+TEST_F(TerminalDisplayTest, finish_on_a_full_screen_of_exactly_25_rows_scrolls_one_line) {
+  open_terminal(80, 25);
+  std::string error;
+  display_ = platform::make_terminal_display(terminal_, error);
+  ASSERT_NE(display_, nullptr);
+  write_text(25, 1, "bottom row");
+  display_->finish();
+  std::string out = sent();
+  // The line feed reaches the terminal as CR LF where the output adds the CR.
+  bool new_line = out.find("\x1b[25;1H\n") != std::string::npos ||
+                  out.find("\x1b[25;1H\r\n") != std::string::npos;
+  EXPECT_TRUE(new_line) << out;
+}
+
+}  // namespace
