@@ -245,10 +245,19 @@ int text_find(TextView text, TextView pattern) {
   if (text.empty()) return 0;
   if (pattern.empty()) return 1;
   if (pattern.size() > text.size()) return 0;
-  const void* hit = pattern.size() == 1
-                        ? std::memchr(text.data(), pattern[0], text.size())
-                        : memmem(text.data(), text.size(), pattern.data(), pattern.size());
-  return hit == nullptr ? 0 : int(static_cast<const char*>(hit) - text.data()) + 1;
+  // The texts searched are short (records, log lines): finding the first byte with
+  // memchr and comparing the rest beats a general substring search's set-up cost.
+  const char* p = text.data();
+  const char* last = text.data() + (text.size() - pattern.size());
+  const char first = pattern[0];
+  const size_t rest = pattern.size() - 1;
+  while (p <= last) {
+    p = static_cast<const char*>(std::memchr(p, first, size_t(last - p) + 1));
+    if (p == nullptr) return 0;
+    if (std::memcmp(p + 1, pattern.data() + 1, rest) == 0) return int(p - text.data()) + 1;
+    ++p;
+  }
+  return 0;
 }
 
 Text text_left(TextView text, int n) {
