@@ -97,8 +97,9 @@ struct ChannelEntry {
   size_t position = 0;
   uint64_t origin = 0;
 
-  // Writing: bytes waiting for the next flush.
-  std::vector<char> out;
+  // Writing: out[0, out_count) wait for the next flush.
+  std::unique_ptr<char[]> out;
+  size_t out_count = 0;
   size_t block = 0;            // how many bytes a flush writes at most
 
   // Random: the record buffer, and a stretch of the file read ahead of it
@@ -245,11 +246,9 @@ void flush(ChannelEntry& e) {
     if (err != DosError::none) fail_channel(e, io_error(err, false));
     e.truncate_pending = false;
   }
-  if (e.out.empty()) return;
-  std::vector<char> pending;
-  pending.swap(e.out);
-  e.out.reserve(e.block);
-  write_through(e, pending.data(), pending.size());
+  size_t pending = e.out_count;
+  e.out_count = 0;
+  write_through(e, e.out.get(), pending);
 }
 
 // A character device takes no Ctrl-Z bytes: the runs between them go through.
@@ -266,17 +265,24 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
 // The column after bytes: CR goes back to column 1, a byte of 20h or more
 // advances by one (in 8 bits), every other byte leaves the column.
 uint8_t column_after(uint8_t column, const char* bytes, size_t n) {
-  size_t from = 0;
-  for (size_t i = n; i > 0; --i) {
-    if (bytes[i - 1] == '\r') {
-      column = 0;
-      from = i;
-      break;
-    }
+  if (const void* cr = ::memrchr(bytes, '\r', n)) {
+    column = 0;
+    size_t from = size_t(static_cast<const char*>(cr) - bytes) + 1;
+    bytes += from;
+    n -= from;
   }
-  unsigned advances = 0;
-  for (size_t i = from; i < n; ++i) advances += static_cast<uint8_t>(bytes[i]) >= 0x20;
-  return static_cast<uint8_t>(column + advances);
+  size_t controls = 0;  // bytes below 20h
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, limit), v);
+    controls += size_t(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(low))));
+  }
+#endif
+  for (; i < n; ++i) controls += static_cast<uint8_t>(bytes[i]) < 0x20;
+  return static_cast<uint8_t>(column + (n - controls));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,13 +341,18 @@ uint8_t peek_byte(const ChannelEntry& e) { return static_cast<uint8_t>(e.buffer[
 // the buffer for the first of them.
 class StopSet {
  public:
+  // At most kStops bytes; a smaller set repeats its last byte.
   StopSet(std::initializer_list<uint8_t> bytes) {
+    int i = 0;
     for (uint8_t b : bytes) {
       stop_[b] = true;
 #if defined(__SSE2__)
-      vectors_[n_++] = _mm_set1_epi8(static_cast<char>(b));
+      if (i < kStops) vectors_[i++] = _mm_set1_epi8(static_cast<char>(b));
 #endif
     }
+#if defined(__SSE2__)
+    for (; i < kStops; ++i) vectors_[i] = vectors_[i - 1];
+#endif
   }
 
   // The first stop byte in [p, end), or end.
@@ -349,8 +360,10 @@ class StopSet {
 #if defined(__SSE2__)
     while (end - p >= 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i hit = _mm_cmpeq_epi8(v, vectors_[0]);
-      for (int i = 1; i < n_; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, vectors_[i]));
+      __m128i hit = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[0]), _mm_cmpeq_epi8(v, vectors_[1])),
+          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[2]),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[3]), _mm_cmpeq_epi8(v, vectors_[4]))));
       int mask = _mm_movemask_epi8(hit);
       if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
       p += 16;
@@ -361,10 +374,10 @@ class StopSet {
   }
 
  private:
+  static constexpr int kStops = 5;
   bool stop_[256] = {};
 #if defined(__SSE2__)
-  __m128i vectors_[8];
-  int n_ = 0;
+  __m128i vectors_[kStops];
 #endif
 };
 
@@ -603,7 +616,7 @@ void make_buffers(ChannelEntry& e) {
     size_t block = disk ? std::max(length, kDiskBlock) : length;
     e.buffer.assign(e.mode == OpenMode::Output || e.mode == OpenMode::Append ? 0 : block, '\0');
     e.block = block;
-    if (disk && e.mode != OpenMode::Input && e.mode != OpenMode::Random) e.out.reserve(block);
+    if (disk && e.mode != OpenMode::Input && e.mode != OpenMode::Random) e.out = std::make_unique_for_overwrite<char[]>(block);
     if (e.mode == OpenMode::Random) {
       e.record.assign(length, '\0');
       e.ahead.assign(disk ? std::max(length, kDiskBlock / length * length) : length, '\0');
@@ -796,9 +809,10 @@ void ChannelSink::write(const char* bytes, size_t n) {
     return;
   }
   while (n > 0) {
-    if (e.out.size() == e.block) flush(e);
-    size_t take = std::min(n, e.block - e.out.size());
-    e.out.insert(e.out.end(), bytes, bytes + take);
+    if (e.out_count == e.block) flush(e);
+    size_t take = std::min(n, e.block - e.out_count);
+    std::memcpy(e.out.get() + e.out_count, bytes, take);
+    e.out_count += take;
     bytes += take;
     n -= take;
   }
