@@ -20,6 +20,7 @@ namespace rt {
 namespace {
 
 Run* g_run = nullptr;
+FrameState g_no_frame;  // before any run: statements record nothing that matters
 
 // How often, in statements, a terminal keyboard is asked for keys typed meanwhile.
 constexpr unsigned kPollEvery = 512;
@@ -148,10 +149,21 @@ int end_sequence(Run& run, int status) {
 
 }  // namespace
 
+namespace detail {
+FrameState* current_frame = &g_no_frame;
+}  // namespace detail
+
 Run& current_run() { return *g_run; }
 
-RunScope::RunScope(Run& run) : previous_(g_run) { g_run = &run; }
-RunScope::~RunScope() { g_run = previous_; }
+RunScope::RunScope(Run& run) : previous_(g_run) {
+  g_run = &run;
+  run.frame.keyboard = &run.keyboard;
+  detail::current_frame = &run.frame;
+}
+RunScope::~RunScope() {
+  g_run = previous_;
+  detail::current_frame = previous_ ? &previous_->frame : &g_no_frame;
+}
 
 int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) {
   RunScope scope(run);
@@ -233,7 +245,7 @@ void break_check() {
     frame.watch_installed = true;
     run.keyboard.set_watch(true);
   }
-  if (--frame.poll_countdown == 0) {
+  if (frame.poll_countdown == 0 || --frame.poll_countdown == 0) {
     frame.poll_countdown = kPollEvery;
     run.keyboard.poll();
   }
@@ -241,12 +253,6 @@ void break_check() {
   take_requests(frame, run.keyboard.take_requests());
   wait_while_paused(run);
   if (frame.break_pending) break_now();
-}
-
-void statement(std::source_location where) {
-  FrameState& frame = g_run->frame;
-  frame.where = where;
-  if (frame.module != nullptr && frame.module->statement_checks) break_check();
 }
 
 void line_label(int number) { g_run->frame.line_label = number; }

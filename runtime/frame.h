@@ -17,6 +17,9 @@ struct ModuleRecord {
   bool statement_checks;  // whether break_check runs before every statement
 };
 
+// The frame's description before a program's own is known: no labels, no checks.
+inline constexpr ModuleRecord kNoModule{"        ", false, false};
+
 // How a run is ending; also its exit status.
 enum ExitStatus : int {
   kExitOk = 0,        // program_end
@@ -26,7 +29,7 @@ enum ExitStatus : int {
 };
 
 struct FrameState {
-  const ModuleRecord* module = nullptr;
+  const ModuleRecord* module = &kNoModule;
   std::source_location where{};       // the statement running now
   int line_label = 0;                 // the labelled block running now; 0 none
   uint16_t error_code = 0;            // the condition ending the program; 0 while none
@@ -37,7 +40,13 @@ struct FrameState {
   bool paused = false;
   bool printer_echo = false;
   unsigned poll_countdown = 0;        // statements until the keyboard is polled again
+  platform::Keyboard* keyboard = nullptr;  // the run's keyboard, for the cheap check
 };
+
+namespace detail {
+// The frame of the current run (set with the run).
+extern FrameState* current_frame;
+}  // namespace detail
 
 // The command line: the programs take no arguments but --help (prints help_text)
 // and --version; anything else is refused with a short usage message. Returns
@@ -51,8 +60,17 @@ int program_start(const ModuleRecord& module, void (*main_procedure)());
 // Acts on the keyboard watch's requests: printer echo, pause, break.
 void break_check();
 // Marks the start of a statement: records where it is and, where statement
-// checks are on, makes the break check.
-void statement(std::source_location where = std::source_location::current());
+// checks are on, makes the break check. Runs before every step of every
+// program, so its common case (nothing pending) stays inline.
+inline void statement(std::source_location where = std::source_location::current()) {
+  FrameState& frame = *detail::current_frame;
+  frame.where = where;
+  if (frame.module->statement_checks &&
+      (!frame.watch_installed || --frame.poll_countdown == 0 || frame.paused ||
+       frame.break_pending || frame.keyboard->requests_pending())) {
+    break_check();
+  }
+}
 // Enters a labelled block (SIFTER's 1, 100, 500, 1000).
 void line_label(int number);
 
