@@ -14,11 +14,30 @@
 
 namespace {
 
-// The value rounded to `digits` significant digits, through the C library.
+// The value rounded as the printed form promises: first to 16 significant digits,
+// then, for fewer digits, a dropped first digit of 5 or more rounds up.
 double rounded(double value, int digits) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
-  return std::strtod(buffer, nullptr);
+  std::snprintf(buffer, sizeof buffer, "%.15e", std::fabs(value));
+  std::string mantissa;
+  for (const char* p = buffer; *p && *p != 'e'; ++p) {
+    if (*p != '.') mantissa += *p;
+  }
+  int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  std::string kept = mantissa.substr(0, static_cast<size_t>(digits));
+  if (digits < 16 && mantissa[static_cast<size_t>(digits)] >= '5') {
+    int i = digits - 1;
+    while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+      kept.pop_back();
+      ++exponent;
+    } else {
+      ++kept[static_cast<size_t>(i)];
+    }
+  }
+  std::string text = kept.substr(0, 1) + "." + kept.substr(1) + "e" + std::to_string(exponent);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 void check(const std::string& text, double value, int digits, char exponent_letter) {
@@ -31,10 +50,7 @@ void check(const std::string& text, double value, int digits, char exponent_lett
     else if (c == 'E' || c == 'D') fuzzing::finding("wrong exponent letter");
   }
   double back = std::strtod(body.c_str(), nullptr);
-  double want = std::fabs(rounded(value, digits));
-  // The conversion to 16 digits first may round once more in the last place.
-  double tolerance = want * std::pow(10.0, -(digits - 1)) * 0.51;
-  if (std::fabs(back - want) > tolerance) fuzzing::finding("printed value differs from the rounded value");
+  if (back != rounded(value, digits)) fuzzing::finding("printed value differs from the rounded value");
 }
 
 }  // namespace
