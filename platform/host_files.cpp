@@ -21,31 +21,43 @@ namespace {
 // The DOS error kind of a host errno.
 DosError dos_error(int err) {
   switch (err) {
-    case ENOENT: return DosError::not_found;
+    case ENOENT:
+      return DosError::not_found;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return DosError::path_not_found;
+    case ELOOP:
+      return DosError::path_not_found;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EBADF: return DosError::access_denied;
-    case EROFS: return DosError::write_protected;
+    case EBADF:
+      return DosError::access_denied;
+    case EROFS:
+      return DosError::write_protected;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return DosError::disk_full;
+    case EFBIG:
+      return DosError::disk_full;
     case EMFILE:
-    case ENFILE: return DosError::no_handles;
+    case ENFILE:
+      return DosError::no_handles;
     case ETXTBSY:
-    case EBUSY: return DosError::sharing_violation;
-    case EAGAIN: return DosError::lock_violation;
+    case EBUSY:
+      return DosError::sharing_violation;
+    case EAGAIN:
+      return DosError::lock_violation;
     case ENXIO:
-    case ENODEV: return DosError::unknown_unit;
-    default: return DosError::device_error;  // EIO and every other failure of the drive
+    case ENODEV:
+      return DosError::unknown_unit;
+    default:
+      return DosError::device_error;  // EIO and every other failure of the drive
   }
 }
 
 // ASCII letters match without regard to case; every other byte exactly.
-bool same_dos_name(const char* a, const std::string& b) { return ::strcasecmp(a, b.c_str()) == 0; }
+bool same_dos_name(const char* a, const std::string& b) {
+  return ::strcasecmp(a, b.c_str()) == 0;
+}
 
 class HostFiles : public DosFiles {
  public:
@@ -166,7 +178,8 @@ class HostFiles : public DosFiles {
     if (d == nullptr) return {};
     std::string best;
     while (struct dirent* entry = ::readdir(d)) {
-      if (same_dos_name(entry->d_name, name) && (best.empty() || best > entry->d_name)) best = entry->d_name;
+      if (same_dos_name(entry->d_name, name) && (best.empty() || best > entry->d_name))
+        best = entry->d_name;
     }
     ::closedir(d);
     return best;
@@ -204,7 +217,8 @@ class HostFiles : public DosFiles {
       std::string found = find_entry(path, name);
       if (!last) {
         struct stat st;
-        if (found.empty() || ::stat((path + "/" + found).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (found.empty() || ::stat((path + "/" + found).c_str(), &st) != 0 ||
+            !S_ISDIR(st.st_mode)) {
           return DosError::path_not_found;
         }
       }

@@ -14,8 +14,19 @@
 namespace platform {
 
 // The calls of a DosFiles, for the fault seam.
-enum class FileCall { any, open, create, open_device, read, write, seek, truncate, size, close,
-                      current_directory };
+enum class FileCall {
+  any,
+  open,
+  create,
+  open_device,
+  read,
+  write,
+  seek,
+  truncate,
+  size,
+  close,
+  current_directory
+};
 
 class MemoryFiles : public DosFiles {
  public:
@@ -66,14 +77,14 @@ class MemoryFiles : public DosFiles {
 
  private:
   struct OpenFile {
-    std::string name;    // the file's key, or the device's name
+    std::string name;  // the file's key, or the device's name
     Access access;
     uint64_t position = 0;
     bool device = false;
   };
   struct Fault {
     FileCall kind;
-    int remaining;       // calls of that kind still to pass
+    int remaining;  // calls of that kind still to pass
     DosError error;
     size_t short_by;
   };

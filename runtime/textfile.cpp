@@ -31,9 +31,9 @@ namespace {
 constexpr uint8_t kCtrlZ = 0x1A;
 constexpr int kDefaultRecordLength = 512;
 constexpr int kDefaultRandomLength = 128;
-constexpr int kMaxRecordLength = 32767;   // the record length is a 16-bit number
-constexpr size_t kMaxFullName = 129;      // characters of a normalised name
-constexpr uint64_t kAppendScan = 128;     // Append looks for a Ctrl-Z this far back
+constexpr int kMaxRecordLength = 32767;  // the record length is a 16-bit number
+constexpr size_t kMaxFullName = 129;     // characters of a normalised name
+constexpr uint64_t kAppendScan = 128;    // Append looks for a Ctrl-Z this far back
 
 // Disk files are read and written in blocks of 64 KiB (or of the record length
 // when that is larger). The bytes that reach a channel or a file are the same as
@@ -41,18 +41,24 @@ constexpr uint64_t kAppendScan = 128;     // Append looks for a Ctrl-Z this far 
 // is cut, and a file written on a channel is never open on another one.
 constexpr size_t kDiskBlock = 64 * 1024;
 
-// The named devices and their numbers in the channel entry.
+// The named devices and their numbers in the channel entry. What they are here:
+// the keyboard device reads the character codes of keys (keys without one give
+// nothing; the end of the keys ends the program as a break does); the screen and
+// the console write through the screen services; the printers and serial ports
+// are opened through the files' open_device (on the host a printer is a spool
+// file LPTn.PRN in the start directory and a serial port is unavailable). All
+// of them are character devices: unbuffered, and they take no Ctrl-Z.
 enum Device : int8_t {
   kDisk = 0,
-  kKeyboard = -1,  // KYBD: reads keys
-  kScreen = -2,    // SCRN: the screen at the screen's width, CR alone ends a line
-  kConsole = -3,   // CONS: the screen again, as a 255-column device
-  kCom1 = -4,
+  kKeyboard = -1,  // KYBD
+  kScreen = -2,    // SCRN: the screen's width, CR alone ends a line
+  kConsole = -3,   // CONS: width 255
+  kCom1 = -4,      // COM1, COM2: CR alone ends a line
   kCom2 = -5,
-  kLpt1 = -6,
+  kLpt1 = -6,  // LPT1 to LPT3
   kLpt2 = -7,
   kLpt3 = -8,
-  kPipe = -9,
+  kPipe = -9,  // PIPE: every use is "Device unavailable"
 };
 
 }  // namespace
@@ -77,18 +83,18 @@ struct ChannelEntry {
     if (files != nullptr && handle >= 0) files->close(handle);
   }
 
-  int number = 0;              // the channel, 1 to 255
+  int number = 0;  // the channel, 1 to 255
   OpenMode mode = OpenMode::Input;
-  Handle handle = -1;          // the system's handle; -1 for the screen and keyboard
-  int device = kDisk;          // 0 for a disk file, a Device number otherwise
-  int width = 255;             // printing never breaks a line by itself
-  bool more_data = true;       // cleared at the end of the file or at a Ctrl-Z
+  Handle handle = -1;             // the system's handle; -1 for the screen and keyboard
+  int device = kDisk;             // 0 for a disk file, a Device number otherwise
+  int width = 255;                // printing never breaks a line by itself
+  bool more_data = true;          // cleared at the end of the file or at a Ctrl-Z
   bool truncate_pending = false;  // Output: cut the file to 0 at the first flush
-  bool char_device = false;    // unbuffered, never truncated, Ctrl-Z is an ordinary byte
+  bool char_device = false;       // unbuffered, never truncated, Ctrl-Z is an ordinary byte
   int record_length = 0;
-  uint8_t column = 0;          // 0 stands for column 1; wraps after 256 advances
-  Text full_name;              // the normalised name of a disk file
-  DosFiles* files = nullptr;   // the files the handle belongs to
+  uint8_t column = 0;         // 0 stands for column 1; wraps after 256 advances
+  Text full_name;             // the normalised name of a disk file
+  DosFiles* files = nullptr;  // the files the handle belongs to
 
   // Reading: buffer[position, count) are the bytes not yet taken; buffer[0] lies
   // at byte `origin` of the file.
@@ -100,7 +106,7 @@ struct ChannelEntry {
   // Writing: out[0, out_count) wait for the next flush.
   std::unique_ptr<char[]> out;
   size_t out_count = 0;
-  size_t block = 0;            // how many bytes a flush writes at most
+  size_t block = 0;  // how many bytes a flush writes at most
 
   // Random: the record buffer, and a stretch of the file read ahead of it
   // (ahead[0, ahead_count) is byte ahead_start onwards).
@@ -126,16 +132,25 @@ namespace {
 // The error of a hardware-level report, whatever the operation was.
 std::optional<uint16_t> hardware_error(DosError e) {
   switch (e) {
-    case DosError::drive_not_ready: return kDiskNotReady;
-    case DosError::write_protected: return kPermissionDenied;
-    case DosError::unknown_media: return kDiskMediaError;
-    case DosError::device_error: return kDeviceIOError;
-    case DosError::out_of_paper: return kOutOfPaper;
-    case DosError::device_fault: return kDeviceFault;
-    case DosError::device_timeout: return kDeviceTimeout;
+    case DosError::drive_not_ready:
+      return kDiskNotReady;
+    case DosError::write_protected:
+      return kPermissionDenied;
+    case DosError::unknown_media:
+      return kDiskMediaError;
+    case DosError::device_error:
+      return kDeviceIOError;
+    case DosError::out_of_paper:
+      return kOutOfPaper;
+    case DosError::device_fault:
+      return kDeviceFault;
+    case DosError::device_timeout:
+      return kDeviceTimeout;
     case DosError::unknown_unit:
-    case DosError::invalid_drive: return kDeviceUnavailable;
-    default: return std::nullopt;
+    case DosError::invalid_drive:
+      return kDeviceUnavailable;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -143,7 +158,9 @@ bool is_sharing(DosError e) {
   return e == DosError::sharing_violation || e == DosError::lock_violation;
 }
 
-bool is_refusal(DosError e) { return e == DosError::access_denied || is_sharing(e); }
+bool is_refusal(DosError e) {
+  return e == DosError::access_denied || is_sharing(e);
+}
 
 // The error of a read, write, seek or close that the system refused.
 uint16_t io_error(DosError e, bool char_device) {
@@ -163,7 +180,9 @@ uint16_t refusal_error(DosError e) {
 // ---------------------------------------------------------------------------
 // The channel table
 
-ChannelTable& table() { return current_run().channels; }
+ChannelTable& table() {
+  return current_run().channels;
+}
 
 void check_channel_number(int channel) {
   if (channel < 1 || channel > 255) run_error(kBadFileNameOrNumber);
@@ -207,10 +226,14 @@ std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry) {
   run_error(code);
 }
 
-bool is_screen_device(const ChannelEntry& e) { return e.device == kScreen || e.device == kConsole; }
+bool is_screen_device(const ChannelEntry& e) {
+  return e.device == kScreen || e.device == kConsole;
+}
 
 // Ctrl-Z ends the input of a disk file that is not a character device.
-bool ctrl_z_ends(const ChannelEntry& e) { return e.device == kDisk && !e.char_device; }
+bool ctrl_z_ends(const ChannelEntry& e) {
+  return e.device == kDisk && !e.char_device;
+}
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -302,7 +325,7 @@ bool refill(ChannelEntry& e) {
         continue;
       }
       if (got == platform::KeyWait::end) break_now();  // no key will ever come
-      if (key.ch == 0) continue;  // keys without a character code give no byte
+      if (key.ch == 0) continue;                       // keys without a character code give no byte
       e.buffer[0] = static_cast<char>(key.ch);
       e.count = 1;
       return true;
@@ -335,7 +358,9 @@ bool has_byte(ChannelEntry& e) {
   return true;
 }
 
-uint8_t peek_byte(const ChannelEntry& e) { return static_cast<uint8_t>(e.buffer[e.position]); }
+uint8_t peek_byte(const ChannelEntry& e) {
+  return static_cast<uint8_t>(e.buffer[e.position]);
+}
 
 // The bytes that stop a run of ordinary item bytes, with a quick search over
 // the buffer for the first of them.
@@ -362,8 +387,9 @@ class StopSet {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       __m128i hit = _mm_or_si128(
           _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[0]), _mm_cmpeq_epi8(v, vectors_[1])),
-          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[2]),
-                       _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[3]), _mm_cmpeq_epi8(v, vectors_[4]))));
+          _mm_or_si128(
+              _mm_cmpeq_epi8(v, vectors_[2]),
+              _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[3]), _mm_cmpeq_epi8(v, vectors_[4]))));
       int mask = _mm_movemask_epi8(hit);
       if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
       p += 16;
@@ -482,7 +508,8 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
     uint8_t b = peek_byte(e);
     ++e.position;
     switch (b) {
-      case ',': return;
+      case ',':
+        return;
       case '\r':
         if (!after_lf) {
           take_lf_after_cr(e);
@@ -490,8 +517,12 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
         }
         after_lf = false;
         break;
-      case '\n': after_lf = true; break;
-      case '\0': after_lf = false; break;  // never collected
+      case '\n':
+        after_lf = true;
+        break;
+      case '\0':
+        after_lf = false;
+        break;  // never collected
       default:  // a Ctrl-Z of a device is an ordinary byte
         text.add(static_cast<char>(b));
         after_lf = false;
@@ -506,7 +537,9 @@ bool is_bad_name_char(uint8_t c) {
   return c < 0x20 || c == '"' || std::strchr("+,:;<=>[]|", c) != nullptr;
 }
 
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+uint8_t upper(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 
 // One component in 8.3 form: at most 8 characters of base name, a ninth going
 // into the extension, and an extension of at most 3 characters.
@@ -549,12 +582,18 @@ int device_of(TextView name) {
 
 const char* device_name(int device) {
   switch (device) {
-    case kCom1: return "COM1";
-    case kCom2: return "COM2";
-    case kLpt1: return "LPT1";
-    case kLpt2: return "LPT2";
-    case kLpt3: return "LPT3";
-    default: return "";
+    case kCom1:
+      return "COM1";
+    case kCom2:
+      return "COM2";
+    case kLpt1:
+      return "LPT1";
+    case kLpt2:
+      return "LPT2";
+    case kLpt3:
+      return "LPT3";
+    default:
+      return "";
   }
 }
 
@@ -573,23 +612,32 @@ bool printer_options_ok(TextView options) {
 
 Access access_of(OpenMode mode) {
   switch (mode) {
-    case OpenMode::Input: return Access::read;
-    case OpenMode::Output: return Access::write;
-    default: return Access::read_write;
+    case OpenMode::Input:
+      return Access::read;
+    case OpenMode::Output:
+      return Access::write;
+    default:
+      return Access::read_write;
   }
 }
 
 bool mode_allowed(int device, OpenMode mode) {
   switch (device) {
-    case kKeyboard: return mode == OpenMode::Input;
-    case kScreen: return mode == OpenMode::Output || mode == OpenMode::Random;
-    case kConsole: return mode == OpenMode::Output;
+    case kKeyboard:
+      return mode == OpenMode::Input;
+    case kScreen:
+      return mode == OpenMode::Output || mode == OpenMode::Random;
+    case kConsole:
+      return mode == OpenMode::Output;
     case kCom1:
-    case kCom2: return true;
+    case kCom2:
+      return true;
     case kLpt1:
     case kLpt2:
-    case kLpt3: return mode == OpenMode::Output || mode == OpenMode::Random;
-    default: return false;
+    case kLpt3:
+      return mode == OpenMode::Output || mode == OpenMode::Random;
+    default:
+      return false;
   }
 }
 
@@ -616,7 +664,8 @@ void make_buffers(ChannelEntry& e) {
     size_t block = disk ? std::max(length, kDiskBlock) : length;
     e.buffer.assign(e.mode == OpenMode::Output || e.mode == OpenMode::Append ? 0 : block, '\0');
     e.block = block;
-    if (disk && e.mode != OpenMode::Input && e.mode != OpenMode::Random) e.out = std::make_unique_for_overwrite<char[]>(block);
+    if (disk && e.mode != OpenMode::Input && e.mode != OpenMode::Random)
+      e.out = std::make_unique_for_overwrite<char[]>(block);
     if (e.mode == OpenMode::Random) {
       e.record.assign(length, '\0');
       e.ahead.assign(disk ? std::max(length, kDiskBlock / length * length) : length, '\0');
@@ -739,7 +788,8 @@ DosError place_append_position(ChannelEntry& e) {
     have += got;
   }
   const void* z = std::memchr(tail, kCtrlZ, have);
-  uint64_t position = z != nullptr ? start + uint64_t(static_cast<const char*>(z) - tail) : start + have;
+  uint64_t position =
+      z != nullptr ? start + uint64_t(static_cast<const char*>(z) - tail) : start + have;
   return files.seek(e.handle, position);
 }
 
@@ -756,7 +806,8 @@ void load_record(ChannelEntry& e, uint64_t at) {
     if (err != DosError::none) fail_channel(e, io_error(err, e.char_device));
     while (e.ahead_count < e.ahead.size()) {
       size_t got = 0;
-      err = e.files->read(e.handle, e.ahead.data() + e.ahead_count, e.ahead.size() - e.ahead_count, got);
+      err = e.files->read(e.handle, e.ahead.data() + e.ahead_count, e.ahead.size() - e.ahead_count,
+                          got);
       if (err != DosError::none) fail_channel(e, io_error(err, e.char_device));
       if (got == 0) break;
       e.ahead_count += got;
@@ -773,8 +824,8 @@ void load_record(ChannelEntry& e, uint64_t at) {
 
 // Closes one entry: buffered output is written first, then the handle closed.
 void close_entry(ChannelEntry& e) {
-  if (!e.char_device && (e.mode == OpenMode::Output || e.mode == OpenMode::Append ||
-                         e.mode == OpenMode::Random)) {
+  if (!e.char_device &&
+      (e.mode == OpenMode::Output || e.mode == OpenMode::Append || e.mode == OpenMode::Random)) {
     flush(e);  // closes the channel itself when the write fails
   }
   std::unique_ptr<ChannelEntry> done = take_entry(e);
@@ -795,7 +846,9 @@ int ChannelSink::column() const {
   return entry_.column + 1;
 }
 
-int ChannelSink::width() const { return entry_.width; }
+int ChannelSink::width() const {
+  return entry_.width;
+}
 
 void ChannelSink::write(const char* bytes, size_t n) {
   ChannelEntry& e = entry_;
@@ -936,7 +989,8 @@ void file_close(std::initializer_list<int> channels) {
     return;
   }
   for (int channel : channels) {
-    if (ChannelEntry* e = channel >= 1 && channel <= 255 ? find_entry(channel) : nullptr) close_entry(*e);
+    if (ChannelEntry* e = channel >= 1 && channel <= 255 ? find_entry(channel) : nullptr)
+      close_entry(*e);
   }
 }
 

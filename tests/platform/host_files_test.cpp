@@ -51,7 +51,8 @@ class DosFilesContract : public ::testing::TestWithParam<Implementation> {
     std::string bytes;
     char buffer[7];
     size_t got = 0;
-    while (files->read(h, buffer, sizeof buffer, got) == DosError::none && got > 0) bytes.append(buffer, got);
+    while (files->read(h, buffer, sizeof buffer, got) == DosError::none && got > 0)
+      bytes.append(buffer, got);
     files->close(h);
     return bytes;
   }
@@ -167,7 +168,8 @@ class HostFilesTest : public ::testing::Test {
     std::string bytes;
     char buffer[256];
     size_t got = 0;
-    while (files->read(h, buffer, sizeof buffer, got) == DosError::none && got > 0) bytes.append(buffer, got);
+    while (files->read(h, buffer, sizeof buffer, got) == DosError::none && got > 0)
+      bytes.append(buffer, got);
     files->close(h);
     return bytes;
   }
@@ -319,8 +321,9 @@ TEST_F(HostTextFileTest, a_full_device_is_a_device_error) {
 TEST_F(HostTextFileTest, missing_things_by_mode) {
   EXPECT_EQ(testing_support::error_of([] { rt::file_open("NONE", 1, -1, rt::OpenMode::Input); }),
             rt::kFileNotFound);
-  EXPECT_EQ(testing_support::error_of([] { rt::file_open("NODIR\\X", 1, -1, rt::OpenMode::Output); }),
-            rt::kPathNotFound);
+  EXPECT_EQ(
+      testing_support::error_of([] { rt::file_open("NODIR\\X", 1, -1, rt::OpenMode::Output); }),
+      rt::kPathNotFound);
   std::filesystem::create_directory(dir.path() + "/SUB");
   EXPECT_EQ(testing_support::error_of([] { rt::file_open("SUB", 1, -1, rt::OpenMode::Input); }),
             rt::kPathFileAccessError);

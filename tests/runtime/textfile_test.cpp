@@ -83,7 +83,7 @@ TEST_F(TextFileTest, items_follow_the_delimiting_rules) {
       {"NUL inside quotes", std::string("\"q\0x\"\r\n", 7), {"qx"}},
       {"Ctrl-Z after the last line", "one\r\n\x1A", {"one"}},
       {"Ctrl-Z hides the rest", "one\r\ntwo\x1Athree\r\n", {"one", "two"}},
-      {"Ctrl-Z inside quotes", "\"ab\x1A" "cd\"\r\n", {"ab"}},
+      {"Ctrl-Z inside quotes", "\"ab\032cd\"\r\n", {"ab"}},
       {"code-page bytes are ordinary", "\xB3\xC4\xFF\r\n", {"\xB3\xC4\xFF"}},
   };
   for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(TextFileTest, an_item_beyond_the_longest_text_keeps_its_first_32767_chara
 }
 
 TEST_F(TextFileTest, reading_at_the_end_raises_input_past_end) {
-  for (const char* content : {"", "   ", "\x1A" "data", "  \x1A"}) {
+  for (const char* content : {"", "   ", "\032data", "  \x1A"}) {
     SCOPED_TRACE(content);
     file("T.TXT") = content;
     rt::file_open("T.TXT", 1, -1, OpenMode::Input);
@@ -234,7 +234,7 @@ TEST_F(TextFileTest, append_places_the_write_position) {
       {"empty file", "", "NEW"},
       {"plain end", "line\r\n", "line\r\nNEW"},
       {"over a final Ctrl-Z", "line\r\n\x1A", "line\r\nNEW"},
-      {"over the first Ctrl-Z, the rest stays", "ab\x1A" "cd\x1A" "efgh", "abNEW\x1A" "efgh"},
+      {"over the first Ctrl-Z, the rest stays", "ab\032cd\032efgh", "abNEW\032efgh"},
       {"a Ctrl-Z before the last 128 bytes is not looked at", long_text, long_text + "NEW"},
       {"a Ctrl-Z at the start of the last 128 bytes",
        std::string(72, 'a') + "\x1A" + std::string(127, 'b'),
@@ -281,7 +281,8 @@ TEST_F(TextFileTest, open_checks_run_in_order) {
       {"open channel before record length", "X", 7, 0, OpenMode::Input, rt::kFileAlreadyOpen},
       {"record length 0", "X", 1, 0, OpenMode::Input, rt::kIllegalFunctionCall},
       {"record length -2", "X", 1, -2, OpenMode::Random, rt::kIllegalFunctionCall},
-      {"record length before device mode", "KYBD:", 1, 0, OpenMode::Output, rt::kIllegalFunctionCall},
+      {"record length before device mode", "KYBD:", 1, 0, OpenMode::Output,
+       rt::kIllegalFunctionCall},
       {"device channel before mode", "KYBD:", 0, -1, OpenMode::Output, rt::kBadFileNameOrNumber},
       {"keyboard for output", "KYBD:", 1, -1, OpenMode::Output, rt::kBadFileMode},
       {"device names ignore case", "kybd:", 1, -1, OpenMode::Append, rt::kBadFileMode},
@@ -301,7 +302,8 @@ TEST_F(TextFileTest, open_checks_run_in_order) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(error_of([&] { rt::file_open(c.file_name, c.channel, c.record_length, c.mode); }), c.code);
+    EXPECT_EQ(error_of([&] { rt::file_open(c.file_name, c.channel, c.record_length, c.mode); }),
+              c.code);
     EXPECT_FALSE(is_open(1));
   }
   EXPECT_EQ(files.open_handles(), 1u) << "only channel 7 holds a handle";
@@ -311,7 +313,8 @@ TEST_F(TextFileTest, open_checks_run_in_order) {
 TEST_F(TextFileTest, a_writer_needs_the_file_for_itself) {
   file("UPLOADLG.DEF") = "line\r\n";
   rt::file_open("UPLOADLG.DEF", 1, -1, OpenMode::Input);
-  EXPECT_EQ(error_of([] { rt::file_open("uploadlg.def", 2, -1, OpenMode::Output); }), rt::kFileAlreadyOpen);
+  EXPECT_EQ(error_of([] { rt::file_open("uploadlg.def", 2, -1, OpenMode::Output); }),
+            rt::kFileAlreadyOpen);
   EXPECT_EQ(error_of([] { rt::file_open("C:\\UPLOADLG.DEF", 2, -1, OpenMode::Append); }),
             rt::kFileAlreadyOpen);
   rt::file_open("UPLOADLG.DEF", 2, -1, OpenMode::Input);
@@ -359,8 +362,8 @@ TEST_F(TextFileTest, open_errors_of_each_mode) {
        rt::kPathFileAccessError},
       {"random: no handles", OpenMode::Random, true, FileCall::open, DosError::no_handles,
        rt::kPathFileAccessError},
-      {"output: write-protected", OpenMode::Output, true, FileCall::open,
-       DosError::write_protected, rt::kPermissionDenied},
+      {"output: write-protected", OpenMode::Output, true, FileCall::open, DosError::write_protected,
+       rt::kPermissionDenied},
       {"output: directory full", OpenMode::Output, false, FileCall::create,
        DosError::directory_full, rt::kTooManyFiles},
       {"append: directory full", OpenMode::Append, false, FileCall::create,
@@ -395,8 +398,10 @@ TEST_F(TextFileTest, open_errors_of_each_mode) {
 TEST_F(TextFileTest, read_only_files_by_mode) {
   file("RO.TXT") = "kept";
   files.read_only.insert("C:\\RO.TXT");
-  EXPECT_EQ(error_of([] { rt::file_open("RO.TXT", 1, -1, OpenMode::Output); }), rt::kPathFileAccessError);
-  EXPECT_EQ(error_of([] { rt::file_open("RO.TXT", 1, -1, OpenMode::Append); }), rt::kPathFileAccessError);
+  EXPECT_EQ(error_of([] { rt::file_open("RO.TXT", 1, -1, OpenMode::Output); }),
+            rt::kPathFileAccessError);
+  EXPECT_EQ(error_of([] { rt::file_open("RO.TXT", 1, -1, OpenMode::Append); }),
+            rt::kPathFileAccessError);
   EXPECT_EQ(files.open_handles(), 0u);
   // Random falls back to the access it can get: here reading only.
   rt::file_open("RO.TXT", 1, 4, OpenMode::Random);
@@ -411,7 +416,8 @@ TEST_F(TextFileTest, read_only_files_by_mode) {
 TEST_F(TextFileTest, append_that_could_only_write_is_refused) {
   file("A.TXT") = "a";
   files.fail_nth(FileCall::open, 1, DosError::access_denied);
-  EXPECT_EQ(error_of([] { rt::file_open("A.TXT", 1, -1, OpenMode::Append); }), rt::kPathFileAccessError);
+  EXPECT_EQ(error_of([] { rt::file_open("A.TXT", 1, -1, OpenMode::Append); }),
+            rt::kPathFileAccessError);
   EXPECT_EQ(files.open_handles(), 0u) << "the write-only handle was closed again";
 }
 
@@ -482,9 +488,33 @@ std::string deep_path(int directories) {
 
 TEST_F(TextFileTest, bad_names_are_refused) {
   const std::string bad[] = {
-      "NAME.EXT.OLD", "*.TXT", "A?", "DIR\\F*", "A<B", "ABCDEFGHIJ.TXT", "..", "..\\X", "\\..",
-      ".A", "..A", "...", "DIR\\.X\\Y", "A\"B", "A+B", "A,B", "A;B", "A=B", "A>B", "A[B", "A]B",
-      "A|B", "AB:C", std::string("A\x01" "B"), std::string("A\0B", 3), "A\tB",
+      "NAME.EXT.OLD",
+      "*.TXT",
+      "A?",
+      "DIR\\F*",
+      "A<B",
+      "ABCDEFGHIJ.TXT",
+      "..",
+      "..\\X",
+      "\\..",
+      ".A",
+      "..A",
+      "...",
+      "DIR\\.X\\Y",
+      "A\"B",
+      "A+B",
+      "A,B",
+      "A;B",
+      "A=B",
+      "A>B",
+      "A[B",
+      "A]B",
+      "A|B",
+      "AB:C",
+      std::string("A\x01"
+                  "B"),
+      std::string("A\0B", 3),
+      "A\tB",
       deep_path(20),
   };
   for (const std::string& name : bad) {
@@ -499,14 +529,17 @@ TEST_F(TextFileTest, names_are_at_most_129_characters) {
   std::string dirs = deep_path(13);  // 2 + 117 characters with "C:"
   EXPECT_EQ(rt::normalise_dos_name(dirs + "\\ABCDEF.IJ"), "C:" + dirs + "\\ABCDEF.IJ");
   EXPECT_EQ(error_of([&] { rt::normalise_dos_name(dirs + "\\ABCDEFG.IJ"); }), rt::kBadFileName);
-  EXPECT_EQ(error_of([&] { rt::normalise_dos_name(dirs + "\\ABCDEFG.IJ\\..\\X"); }), rt::kBadFileName)
+  EXPECT_EQ(error_of([&] { rt::normalise_dos_name(dirs + "\\ABCDEFG.IJ\\..\\X"); }),
+            rt::kBadFileName)
       << "the limit holds while the path is copied";
 }
 
 TEST_F(TextFileTest, other_drives_are_unavailable) {
   EXPECT_EQ(error_of([] { rt::normalise_dos_name("D:X"); }), rt::kDeviceUnavailable);
-  EXPECT_EQ(error_of([] { rt::file_open("d:x", 1, -1, OpenMode::Output); }), rt::kDeviceUnavailable);
-  EXPECT_EQ(error_of([] { rt::file_open("D:\\X", 1, -1, OpenMode::Input); }), rt::kDeviceUnavailable);
+  EXPECT_EQ(error_of([] { rt::file_open("d:x", 1, -1, OpenMode::Output); }),
+            rt::kDeviceUnavailable);
+  EXPECT_EQ(error_of([] { rt::file_open("D:\\X", 1, -1, OpenMode::Input); }),
+            rt::kDeviceUnavailable);
 }
 
 // ---------------------------------------------------------------------------
@@ -630,7 +663,8 @@ TEST_F(TextFileTest, refused_reads_close_the_channel_first) {
 TEST_F(TextFileTest, a_failing_append_position_opens_nothing) {
   file("LOG.DEF") = "abc";
   files.fail_nth(FileCall::read, 1, DosError::device_error);
-  EXPECT_EQ(error_of([] { rt::file_open("LOG.DEF", 2, -1, OpenMode::Append); }), rt::kDeviceIOError);
+  EXPECT_EQ(error_of([] { rt::file_open("LOG.DEF", 2, -1, OpenMode::Append); }),
+            rt::kDeviceIOError);
   EXPECT_FALSE(is_open(2));
   EXPECT_EQ(files.open_handles(), 0u);
 }
@@ -807,7 +841,7 @@ TEST_F(TextFileTest, a_file_that_is_a_character_device) {
   files.fail_nth(FileCall::truncate, 1, DosError::device_error);  // a truncation would fail
   rt::file_close({1});
   rt::file_open("con", 1, -1, OpenMode::Output);
-  put(1, "a\x1A" "b");
+  put(1, "a\032b");
   EXPECT_EQ(files.devices["C:\\CON"], "ab") << "unbuffered, without Ctrl-Z, never truncated";
   rt::file_close({1});
   EXPECT_EQ(files.devices["C:\\CON"], "ab");
