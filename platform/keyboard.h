@@ -52,6 +52,8 @@ class Keyboard {
   // The pending requests, cleared; safe against a signal handler setting them.
   unsigned take_requests() { return requests_.exchange(0, std::memory_order_acq_rel); }
   bool requests_pending() const { return requests_.load(std::memory_order_relaxed) != 0; }
+  // The pending requests, left pending.
+  unsigned peek_requests() const { return requests_.load(std::memory_order_acquire); }
   void post_request(unsigned bits) { requests_.fetch_or(bits, std::memory_order_acq_rel); }
 
  protected:

@@ -698,4 +698,15 @@ TEST_F(InputTest, break_request_is_acted_on_while_waiting) {
   EXPECT_EQ(row(1), "Q? ab*Break*");
 }
 
+// The terminal delivers Ctrl+C as the interrupt signal: at a prompt it still acts
+// as the typed key, after the cursor has gone to the end of the text.
+TEST_F(InputTest, interrupt_at_a_prompt_breaks_at_the_text_end) {
+  type("abcd");
+  keys({kLeft, kLeft});
+  keyboard.request_after(platform::kBreakRequest, 6);
+  type("zz\r");
+  EXPECT_EQ(run_main(kSift, ask_at_top), rt::kExitBreak);
+  EXPECT_EQ(row(1), "Q? abcd*Break*");
+}
+
 }  // namespace
