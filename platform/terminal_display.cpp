@@ -318,9 +318,8 @@ std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
   int columns = kScreenWidth;
   int rows = kScreenHeight;
   if (terminal_size(tty_fd, columns, rows) && (columns < kScreenWidth || rows < kScreenHeight)) {
-    error = "The terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) +
-            " rows; the screen needs at least " + std::to_string(kScreenWidth) + " columns and " +
-            std::to_string(kScreenHeight) + " rows.";
+    error = "The terminal is " + std::to_string(columns) + " columns by " + std::to_string(rows) +
+            " rows; the screen needs 80 by 25.";
     return nullptr;
   }
   // Typing while the keys come from elsewhere must not echo into the screen.

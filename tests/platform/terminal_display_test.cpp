@@ -72,7 +72,7 @@ TEST_F(TerminalDisplayTest, a_terminal_smaller_than_80_by_25_is_refused_with_its
     EXPECT_EQ(display != nullptr, size.fits);
     if (!size.fits) {
       EXPECT_NE(error.find(std::to_string(size.columns) + " columns"), std::string::npos) << error;
-      EXPECT_NE(error.find("80 columns and 25 rows"), std::string::npos) << error;
+      EXPECT_NE(error.find("needs 80 by 25"), std::string::npos) << error;
     }
     display.reset();
     ::close(viewer_);

@@ -1,0 +1,284 @@
+// File: terminal_test.cpp
+// The terminal display and keyboard in a real terminal: the screen demo in a
+// detached tmux pane of 80 by 25 on a server of its own, the pane read back (its
+// glyphs, colours and cursor) and compared with the memory display's rows for the
+// same procedure; keys sent by name and read back as the PC key codes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/memory_display.h"
+#include "platform/memory_files.h"
+#include "tests/support/e2e.h"
+#include "tests/terminal/screen_demo_steps.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+bool shell(const std::string& command, std::string* output = nullptr) {
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return status == 0;
+}
+
+std::vector<std::string> lines_of(const std::string& text, size_t count) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < text.size() && rows.size() < count) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    rows.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  rows.resize(count);
+  return rows;
+}
+
+std::string trimmed(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// The rows 1 to 25 that the screen demo leaves on the memory display.
+std::vector<std::string> memory_rows() {
+  platform::MemoryDisplay display;
+  platform::ScriptedKeyboard keyboard;
+  keyboard.type("x");
+  platform::MemoryFiles files;
+  rt::Run run(display, keyboard, files);
+  static const rt::ModuleRecord kModule{"SCRNDEMO", false, true};
+  rt::run_program(run, kModule, screen_demo::screen_main);
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(display.row_utf8(row));
+  return rows;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!shell("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+    // A server of its own for each test: one that is still going away must not
+    // refuse the next test's session.
+    static int tests = 0;
+    socket_ = "term-test-" + std::to_string(::getpid()) + "-" + std::to_string(++tests);
+    config_.write("tmux.conf", "set -g status off\n");
+  }
+  void TearDown() override {
+    if (!socket_.empty()) shell(tmux() + " kill-server");
+  }
+  std::string tmux() const {
+    // -u: the pane speaks UTF-8 whatever the test's locale.
+    return "tmux -u -L " + shell_quoted(socket_) + " -f " +
+           shell_quoted(config_.path() + "/tmux.conf");
+  }
+  // Runs the shell command in the pane; its exit status goes to the file
+  // exit_status (tmux itself does not always learn it). The shell survives the
+  // Ctrl+C that the program takes as a break.
+  bool start(const std::string& command, int columns = 80, int rows = 25) {
+    std::string script = "trap : INT; " + command + "; echo $? > exit_status";
+    return shell(tmux() + " new-session -d -s demo -x " + std::to_string(columns) + " -y " +
+                 std::to_string(rows) + " -c " + shell_quoted(dir_.path()) + " " +
+                 shell_quoted("sh -c " + shell_quoted(script)));
+  }
+  std::string demo() const { return testing_support::tool_path("screen_demo"); }
+  void send(const std::string& key) { shell(tmux() + " send-keys -t demo " + key); }
+
+  // The pane's rows 1 to 25: glyphs, or glyphs with their SGR sequences.
+  std::vector<std::string> screen(bool with_colours = false) const {
+    std::string text;
+    shell(tmux() + " capture-pane -p -N " + (with_colours ? "-e " : "") + "-t demo", &text);
+    std::vector<std::string> rows = lines_of(text, 25);
+    if (!with_colours) {
+      for (std::string& row : rows) row = trimmed(row);
+    }
+    return rows;
+  }
+  std::string query(const std::string& format) const {
+    std::string out;
+    shell(tmux() + " display-message -p -t demo " + shell_quoted(format), &out);
+    return trimmed(out.substr(0, out.find('\n')));
+  }
+  bool wait_for(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  bool wait_for_row(int row, const std::string& text) {
+    return wait_for([&] { return screen()[static_cast<size_t>(row - 1)] == text; });
+  }
+  // Waits for the program's end; its exit status as the shell saw it.
+  bool wait_for_end(std::string& status) {
+    return wait_for([&] {
+      status = dir_.read("exit_status");
+      return !status.empty() && status.back() == '\n';
+    });
+  }
+  // Waits for the screen demo to wait for its key, the cursor shown at (14, 33).
+  bool wait_for_demo_cursor() {
+    return wait_for([&] { return query("#{cursor_x} #{cursor_y} #{cursor_flag}") == "32 13 1"; });
+  }
+  std::string dump() const {
+    std::string text;
+    for (const std::string& line : screen()) text += "|" + line + "\n";
+    return text;
+  }
+
+  std::string socket_;
+  TempDir config_;
+  TempDir dir_;
+};
+
+TEST_F(TerminalTest, screen_shows_the_grid_as_the_memory_display_holds_it) {
+  ASSERT_TRUE(start(shell_quoted(demo())));
+  ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+  const std::vector<std::string> expected = memory_rows();
+  std::vector<std::string> rows = screen();
+  for (int row = 1; row <= 25; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(rows[static_cast<size_t>(row - 1)], expected[static_cast<size_t>(row - 1)]);
+  }
+  // Spot checks that do not lean on the memory display: glyphs of control bytes,
+  // the scrolled lines, and an escape sequence in the data shown as its glyphs.
+  EXPECT_EQ(rows[0].substr(0, 10), " \u263A\u263B\u2665");
+  EXPECT_EQ(rows[3].substr(rows[3].size() - 3), "\u2302");  // 7Fh
+  EXPECT_EQ(rows[10], "\u2190[2J\u2190[31mnot red\u2190]0;title\u2190\\");
+  EXPECT_EQ(rows[11], "scroll line 29");
+  EXPECT_EQ(rows[22], "scroll line 40");
+  EXPECT_EQ(rows[23], "");
+
+  // The cursor: visible at row 14, column 33 while the program waits for a key.
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y} #{cursor_flag}"), "32 13 1");
+}
+
+TEST_F(TerminalTest, attributes_show_as_their_colours) {
+  ASSERT_TRUE(start(shell_quoted(demo())));
+  ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+  std::vector<std::string> rows = screen(true);
+  struct ColourCase {
+    int row;
+    const char* sgr_then_text;
+  };
+  const ColourCase cases[] = {
+      {9, "34mB"},   // 01h blue
+      {9, "36mD"},   // 03h cyan
+      {9, "31mE"},   // 04h red
+      {9, "33mG"},   // 06h brown
+      {9, "37mH"},   // 07h light grey
+      {9, "90mI"},   // 08h dark grey
+      {9, "93mO"},   // 0Eh yellow
+      {9, "97mP"},   // 0Fh white
+      {10, "44mb"},  // blue background
+      {10, "47mh"},  // light grey background
+      {10, "91mZ"},  // 8Ch: light red ...
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.sgr_then_text);
+    EXPECT_NE(rows[static_cast<size_t>(c.row - 1)].find(c.sgr_then_text), std::string::npos)
+        << rows[static_cast<size_t>(c.row - 1)];
+  }
+  const std::string& row10 = rows[9];
+  EXPECT_NE(row10.substr(0, row10.find("Z")).rfind("5m"), std::string::npos);  // ... blinking
+}
+
+TEST_F(TerminalTest, the_screen_stays_after_the_end_and_the_shell_goes_on_below_it) {
+  // What the shell writes next lands where the program left the cursor.
+  ASSERT_TRUE(start(shell_quoted(demo()) + "; echo \"PROMPT $?\"; sleep 60"));
+  ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+  send("x");
+  // Row 23 is the last used row: the shell goes on at row 24, column 1.
+  ASSERT_TRUE(wait_for_row(24, "PROMPT 0")) << dump();
+  const std::vector<std::string> expected = memory_rows();
+  std::vector<std::string> rows = screen();
+  for (int row = 1; row <= 23; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(rows[static_cast<size_t>(row - 1)], expected[static_cast<size_t>(row - 1)]);
+  }
+  EXPECT_EQ(query("#{cursor_flag}"), "1");  // the cursor is shown again
+}
+
+TEST_F(TerminalTest, keys_reach_the_program_as_pc_key_codes_and_watch_requests) {
+  ASSERT_TRUE(start(shell_quoted(demo()) + " keys"));
+  ASSERT_TRUE(wait_for_row(1, "ready")) << dump();
+  struct KeyCase {
+    const char* key;  // as tmux names it
+    const char* shown;
+  };
+  const KeyCase cases[] = {
+      {"C-Left", "K E0 73"}, {"C-Right", "K E0 74"},   {"Left", "K E0 4B"},
+      {"Up", "K E0 48"},     {"Home", "K E0 47"},      {"End", "K E0 4F"},
+      {"C-End", "K E0 75"},  {"C-Home", "K E0 77"},    {"PPage", "K E0 49"},
+      {"NPage", "K E0 51"},  {"IC", "K E0 52"},        {"DC", "K E0 53"},
+      {"BSpace", "K 08 0E"}, {"Enter", "K 0D 1C"},     {"Tab", "K 09 0F"},
+      {"BTab", "K 00 0F"},   {"F1", "K 00 3B"},        {"F5", "K 00 3F"},
+      {"F10", "K 00 44"},    {"F11", "K 00 85"},       {"F12", "K 00 86"},
+      {"S-F1", "K 00 54"},   {"C-F2", "K 00 5F"},      {"M-x", "K 00 2D"},
+      {"M-1", "K 00 78"},    {"C-a", "K 01 1E"},       {"C-z", "K 1A 2C"},
+      {"C-s", "K 13 1F"},    {"C-q", "K 11 10"},       {"C-v", "K 16 2F"},
+      {"Escape", "K 1B 01"}, {"M-p", "R 2"},           {"M-e", "R 4"},
+      {"C-c", "R 1"},        {"-l \u00e9", "K 82 00"},
+  };
+  int row = 2;
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    send(c.key);
+    ASSERT_TRUE(wait_for_row(row, c.shown)) << dump();
+    if (row < 23) ++row;  // from row 24 on, each line's end scrolls it up to row 23
+  }
+  send("q");
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status)) << status << dump();
+  EXPECT_EQ(status, "0\n");
+}
+
+TEST_F(TerminalTest, a_terminal_smaller_than_80_by_25_is_refused) {
+  ASSERT_TRUE(start(shell_quoted(demo()) + " 2> errors.txt", 79, 25));
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status));
+  EXPECT_EQ(status, "1\n");
+  EXPECT_EQ(dir_.read("errors.txt"),
+            "The terminal is 79 columns by 25 rows; the screen needs 80 by 25.\n");
+}
+
+TEST_F(TerminalTest, with_output_redirected_the_terminal_shows_the_screen_beside_the_transcript) {
+  ASSERT_TRUE(start(shell_quoted(demo()) + " > transcript.txt"));
+  ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+  EXPECT_EQ(screen()[22], "scroll line 40");
+  send("x");
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status));
+  EXPECT_EQ(status, "0\n");
+  std::string transcript = dir_.read("transcript.txt");
+  EXPECT_NE(transcript.find("scroll line 1\n"), std::string::npos);
+  EXPECT_NE(transcript.find("scroll line 40\n"), std::string::npos);
+  EXPECT_EQ(transcript.find('\x1b'), std::string::npos);  // a transcript holds no sequences
+}
+
+}  // namespace
