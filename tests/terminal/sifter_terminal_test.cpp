@@ -61,9 +61,13 @@ class SifterTerminalTest : public ::testing::Test {
     return "tmux -L " + quoted(socket_) + " -f " + quoted(config_.path() + "/tmux.conf");
   }
 
+  // Runs SIFTER in the pane; its exit status goes to the file exit_status, as
+  // tmux does not always learn the status of a pane that has ended.
   bool start(const std::string& dir) {
+    const std::string script = "trap : INT; " + quoted(testing_support::tool_path("sifter")) +
+                         "; echo $? > exit_status";
     return shell(tmux() + " new-session -d -s sift -x 80 -y 25 -c " + quoted(dir) + " " +
-                 quoted(testing_support::tool_path("sifter")));
+                 quoted("sh -c " + quoted(script)));
   }
 
   // Types the text, then Enter.
@@ -179,11 +183,12 @@ TEST_F(SifterTerminalTest, lists_searches_and_quits) {
   type_line("q");
   // The farewell stands for about a second before the screen is cleared.
   EXPECT_TRUE(wait_for_row(12, pad("Goodbye!", 35))) << dump();
-  std::string state;
+  std::string status;
   ASSERT_TRUE(wait_for([&](const std::vector<std::string>&) {
-    state = pane_state();
-    return state == "1 0\n";
-  })) << state;
+    status = dir.read("exit_status");
+    return status != "<missing>" && pane_state().rfind("1 ", 0) == 0;
+  })) << status;
+  EXPECT_EQ(status, "0\n");
   // Empty but for the note tmux writes below a pane that has ended.
   for (const std::string& line : screen()) {
     if (line.rfind("Pane is dead", 0) != 0) {
