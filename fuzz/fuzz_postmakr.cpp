@@ -1,34 +1,37 @@
 // File: fuzz_postmakr.cpp
-// POSTMAKR's configuration reader and its row writer over arbitrary files: the
-// input is split at the first NUL into the configuration and the upload log.
+// POSTMAKR's whole run over an arbitrary configuration and upload log: it ends
+// normally or with one of the errors bad files can give, never touches its two
+// input files, closes every handle, and a bulletin written to the end closes
+// with its last line.
+//
+// Input: the configuration, a NUL, the upload log (without a NUL, split in half).
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_run.h"
-#include "postmakr/bulletin.h"
-#include "postmakr/config.h"
-#include "runtime/frame.h"
-#include "runtime/textfile.h"
+#include "postmakr/postmakr.h"
 
 namespace {
 
-const rt::ModuleRecord kModule{"POSTMAKR", false, false};
-
-void bulletin_main() {
-  rt::file_open("UPLOADLG.DEF", 1, -1, rt::OpenMode::Input);
-  rt::file_open("POSTMAKR.CFG", 2, -1, rt::OpenMode::Input);
-  postmakr::BulletinConfig config = postmakr::read_bulletin_config(2);
-  rt::file_close({2});
-  rt::file_open("BULLETIN.TXT", 3, -1, rt::OpenMode::Output);
-  postmakr::write_bulletin_heading(3, config);
-  float counter = 1;
-  while (!rt::file_at_end(1)) {
-    rt::Text line = rt::file_read_item(1);
-    postmakr::write_bulletin_row(3, config, postmakr::parse_upload_line(line));
-    counter = counter + 1;
+bool expected_status(int status) {
+  switch (status) {
+    case 0:
+    case rt::kIllegalFunctionCall:  // a count above 10
+    case rt::kInputPastEndOfFile:   // a configuration too short, a log ending in blanks
+    case rt::kOverflow:             // a count beyond the number range
+    case rt::kTypeMismatch:
+    case rt::kBadFileName:  // the bulletin's name
+    case rt::kBadFileNameOrNumber:
+    case rt::kBadFileMode:
+    case rt::kFileAlreadyOpen:  // the bulletin named as the log or the configuration
+    case rt::kPathNotFound:
+    case rt::kFileNotFound:
+    case rt::kDeviceUnavailable:
+    case rt::kPathFileAccessError:  // the bulletin named as a directory
+      return true;
+    default:
+      return false;
   }
-  rt::file_close({1});
-  rt::file_close({3});
 }
 
 }  // namespace
@@ -37,15 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   size_t split = input.find('\0');
   if (split == std::string::npos) split = input.size() / 2;
+  const std::string config = input.substr(0, split);
+  const std::string log = split < input.size() ? input.substr(split + 1) : std::string();
   fuzzing::FuzzRun f;
-  f.files.files["C:\\POSTMAKR.CFG"] = input.substr(0, split);
-  f.files.files["C:\\UPLOADLG.DEF"] = split < input.size() ? input.substr(split + 1) : std::string();
-  int status = rt::run_program(f.run, kModule, bulletin_main);
-  if (status != 0 && status != rt::kIllegalFunctionCall && status != rt::kInputPastEndOfFile &&
-      status != rt::kOverflow && status != rt::kTypeMismatch && status != rt::kBadFileName &&
-      status != rt::kBadFileNameOrNumber && status != rt::kFileAlreadyOpen && status != rt::kPathNotFound &&
-      status != rt::kBadFileMode && status != rt::kDeviceUnavailable && status != rt::kFileNotFound) {
-    fuzzing::finding("POSTMAKR ended with an unexpected status");
+  f.files.files["C:\\POSTMAKR.CFG"] = config;
+  f.files.files["C:\\UPLOADLG.DEF"] = log;
+  f.files.directories.insert("C:\\BULLETIN");
+  int status = rt::run_program(f.run, postmakr::kPostmakrModule, postmakr::postmakr_main);
+  if (!expected_status(status)) fuzzing::finding("POSTMAKR ended with an unexpected status");
+  fuzzing::check_screen(f);
+  fuzzing::check_closed(f);
+  if (f.files.files["C:\\POSTMAKR.CFG"] != config) fuzzing::finding("POSTMAKR changed its configuration");
+  if (f.files.files["C:\\UPLOADLG.DEF"] != log) fuzzing::finding("POSTMAKR changed the upload log");
+  if (status == 0) {
+    for (const auto& [name, bytes] : f.files.files) {
+      if (name == "C:\\POSTMAKR.CFG" || name == "C:\\UPLOADLG.DEF") continue;
+      if (bytes.size() < 5 || bytes.compare(bytes.size() - 5, 5, "{C0\r\n") != 0) {
+        fuzzing::finding("a bulletin written to the end lacks its last line");
+      }
+    }
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // in memory; one per input.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +17,21 @@
 
 namespace fuzzing {
 
+// Files in memory whose reads may come short, as reads of a pipe or a slow
+// medium do: every buffer boundary of the readers gets exercised.
+class ChoppyFiles : public platform::MemoryFiles {
+ public:
+  platform::DosError read(platform::Handle h, void* buffer, size_t n, size_t& got) override {
+    return MemoryFiles::read(h, buffer, std::min(n, chunk), got);
+  }
+  size_t chunk = SIZE_MAX;  // the most bytes one read gives
+};
+
 struct FuzzRun {
   FuzzRun() : run(display, keyboard, files), scope(run) {}
   platform::MemoryDisplay display;
   platform::ScriptedKeyboard keyboard;
-  platform::MemoryFiles files;
+  ChoppyFiles files;
   rt::Run run;
   rt::RunScope scope;
 };
@@ -39,6 +50,18 @@ inline void check_screen(const FuzzRun& f) {
       f.display.cursor_col() > 80) {
     finding("display cursor off the screen");
   }
+}
+
+// The end sequence closed every channel: no handle is left open.
+inline void check_closed(const FuzzRun& f) {
+  if (f.files.open_handles() != 0) finding("a file handle left open after the end");
+}
+
+// Blanks (20h only) off both ends, as the string functions trim.
+inline std::string trimmed(const std::string& s) {
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace fuzzing

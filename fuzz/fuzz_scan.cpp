@@ -1,43 +1,86 @@
 // File: fuzz_scan.cpp
-// The caller log scan over arbitrary CALLERS bytes, every control byte's screen
-// effect included: the run ends normally and writes one line per upload.
+// GLEANLOG's whole run over arbitrary CALLERS bytes, every control byte's screen
+// effect included, against a model of the scan written from the record rules:
+// the run ends normally, the upload log holds its old text and then exactly the
+// model's lines, CALLERS is left as it was, every handle is closed, and the
+// summary shows the model's count.
+//
+// Input: one byte of options (bit 0: the log exists already, bit 1: it ends in
+// a Ctrl-Z, bits 2 to 7: the most bytes one read gives, 0 for no limit); then
+// the bytes of CALLERS.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_run.h"
-#include "gleanlog/scan.h"
-#include "gleanlog/upload_log.h"
-#include "runtime/frame.h"
-#include "runtime/textfile.h"
+#include "gleanlog/builder.h"
+#include "runtime/print.h"
 
 namespace {
 
-const rt::ModuleRecord kModule{"GLEANLOG", true, true};
-int32_t g_count = 0;
+constexpr size_t kRecord = 64;
+const std::string kDirectory = "C:\\UP\\";  // typed as c:\up\ below
+const std::string kUnknownDate = "?\?-?\?-?\?\?\?";  // escaped: no trigraphs
+const std::string kOldLines = "C:\\OLD\\A.ZIP  SOMEONE  " + kUnknownDate + "  01:00 PM\r\n";
 
-void write_line(const gleanlog::UploadEntry& entry) { gleanlog::write_upload_line(2, entry); }
-
-void scan_main() {
-  rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-  rt::file_open("UPLOADLG.DEF", 2, -1, rt::OpenMode::Append);
-  g_count = gleanlog::scan_caller_log("C:\\UP\\", write_line);
-  rt::file_close({1});
-  rt::file_close({2});
+// The lines the scan makes of a caller log, and their count.
+std::string model_lines(const std::string& callers, int32_t& count) {
+  std::string lines;
+  std::string uploader;
+  std::string date;
+  count = 0;
+  for (size_t n = 1; n * kRecord <= callers.size(); ++n) {
+    std::string record = callers.substr((n - 1) * kRecord, kRecord);
+    size_t p = record.find("from");
+    if (p != std::string::npos) {
+      uploader = fuzzing::trimmed(record.substr(0, p));
+      date = kUnknownDate;
+    }
+    size_t q = record.find(">> uploaded <<");
+    if (q == std::string::npos) continue;
+    std::string t = fuzzing::trimmed(record);
+    size_t k = t.find("M ");
+    std::string time = k == std::string::npos ? std::string() : t.substr(0, k + 1);
+    if (time.size() > 8) time = time.substr(time.size() - 8);
+    time = fuzzing::trimmed(time);
+    if (time.size() == 7) time = "0" + time;
+    lines += kDirectory + fuzzing::trimmed(record.substr(0, q)) + "  " + uploader + "  " + date +
+             "  " + time + "\r\n";
+    ++count;
+  }
+  return lines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t options = data[0];
+  std::string callers(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string old_log;
+  if (options & 1) old_log = kOldLines + ((options & 2) ? "\x1a" : "");
+
   fuzzing::FuzzRun f;
-  f.files.files["C:\\CALLERS"] = std::string(reinterpret_cast<const char*>(data), size);
-  g_count = -1;
-  int status = rt::run_program(f.run, kModule, scan_main);
-  if (status != 0) fuzzing::finding("the scan did not end normally");
+  if (options >> 2) f.files.chunk = options >> 2;
+  f.files.files["C:\\CALLERS"] = callers;
+  if (options & 1) f.files.files["C:\\UPLOADLG.DEF"] = old_log;
+  f.keyboard.type("uploadlg.def\r");
+  f.keyboard.type("c:\\up\\\r");
+  int status = rt::run_program(f.run, gleanlog::kGleanlogModule, gleanlog::gleanlog_main);
+  if (status != 0) fuzzing::finding("GLEANLOG did not end normally");
   fuzzing::check_screen(f);
-  const std::string& log = f.files.files["C:\\UPLOADLG.DEF"];
-  size_t lines = 0;
-  for (size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) ++lines;
-  if (g_count < 0 || lines < static_cast<size_t>(g_count)) fuzzing::finding("fewer log lines than uploads");
-  if (static_cast<size_t>(g_count) > size / 64) fuzzing::finding("more uploads than records");
+  fuzzing::check_closed(f);
+
+  int32_t count = 0;
+  std::string expected = model_lines(callers, count);
+  if ((options & 3) == 3 && !expected.empty()) old_log.pop_back();  // the first line covers the Ctrl-Z
+  if (f.files.files["C:\\UPLOADLG.DEF"] != old_log + expected) {
+    fuzzing::finding("the upload log is not its old lines and the scan's lines");
+  }
+  if (f.files.files["C:\\CALLERS"] != callers) fuzzing::finding("the scan changed CALLERS");
+  std::string summary = "Number of files added to uploadlg.def is " + rt::format_number(count);
+  while (!summary.empty() && summary.back() == ' ') summary.pop_back();
+  std::string row = f.display.row_bytes(1);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  if (row != summary) fuzzing::finding("the summary does not show the count of uploads");
   return 0;
 }
