@@ -110,6 +110,11 @@ class HostKeyboard : public Keyboard {
     Keyboard::set_watch(on);
     note_watch(this, on);
   }
+  int take_dropped() override {
+    int n = decoder_.dropped() - dropped_taken_;
+    dropped_taken_ = decoder_.dropped();
+    return n;
+  }
 
  private:
   enum class Read { some, nothing, end };
@@ -130,6 +135,8 @@ class HostKeyboard : public Keyboard {
   bool ended_ = false;      // the input has ended: no key will ever come
   int empty_reads_ = 0;     // readable but nothing read, in a row
   Clock::time_point last_input_{};
+  int dropped_taken_ = 0;     // dropped characters already told by take_dropped
+  int dropped_signalled_ = 0;  // dropped characters that already ended a wait
 };
 
 HostKeyboard::Read HostKeyboard::read_once() {
@@ -185,6 +192,10 @@ void HostKeyboard::drain_wake() {
 KeyWait HostKeyboard::wait_key(KeyEvent& out) {
   for (;;) {
     if (requests_pending()) return KeyWait::request;
+    if (decoder_.dropped() != dropped_signalled_) {
+      dropped_signalled_ = decoder_.dropped();
+      return KeyWait::request;  // so that the editor can beep at once
+    }
     if (next_ < keys_.size()) {
       out = keys_[next_++];
       return KeyWait::key;

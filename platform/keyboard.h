@@ -46,6 +46,10 @@ class Keyboard {
   // Takes in keys typed so far without waiting, so that the watch sees them; cheap
   // to call often.
   virtual void poll() {}
+  // Characters typed since the last call that the code page has none for; each was
+  // dropped, and the line editor beeps for them. A wait ends early (as for a
+  // request) when one is dropped.
+  virtual int take_dropped() { return 0; }
   // The keyboard watch: while on, the pause and printer-echo keys become requests.
   virtual void set_watch(bool on) { watch_ = on; }
 

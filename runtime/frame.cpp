@@ -28,16 +28,22 @@ constexpr unsigned kPollEvery = 512;
 // Thrown by program_end and the break form; caught by run_program only.
 struct EndRequest {};
 
-void write_screen(const char* text) { screen_put_text(text, std::strlen(text)); }
-void write_line_end() { screen_put_char('\r'); }
+void write_screen(const char* text) {
+  screen_put_text(text, std::strlen(text));
+}
+void write_line_end() {
+  screen_put_char('\r');
+}
 
 // A location within this build that identifies the statement: a hash of its file
 // and its line, as four and four hexadecimal digits.
 std::string statement_address(const std::source_location& where) {
   unsigned segment = 0;
-  for (const char* p = where.file_name(); p && *p; ++p) segment = (segment * 31u + static_cast<unsigned char>(*p)) & 0xFFFFu;
+  for (const char* p = where.file_name(); p && *p; ++p)
+    segment = (segment * 31u + static_cast<unsigned char>(*p)) & 0xFFFFu;
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04X:%04X", segment, static_cast<unsigned>(where.line()) & 0xFFFFu);
+  std::snprintf(buffer, sizeof buffer, "%04X:%04X", segment,
+                static_cast<unsigned>(where.line()) & 0xFFFFu);
   return buffer;
 }
 
@@ -86,9 +92,15 @@ void wait_while_paused(Run& run) {
     run.display.present();
     platform::KeyEvent key;
     switch (run.keyboard.wait_key(key)) {
-      case platform::KeyWait::key: frame.paused = false; break;
-      case platform::KeyWait::request: take_requests(frame, run.keyboard.take_requests()); break;
-      case platform::KeyWait::end: frame.break_pending = true; break;
+      case platform::KeyWait::key:
+        frame.paused = false;
+        break;
+      case platform::KeyWait::request:
+        take_requests(frame, run.keyboard.take_requests());
+        break;
+      case platform::KeyWait::end:
+        frame.break_pending = true;
+        break;
     }
   }
 }
@@ -107,8 +119,9 @@ void key_prompt(Run& run) {
   for (;;) {
     platform::KeyEvent key;
     platform::KeyWait got = run.keyboard.wait_key(key);
-    if (got == platform::KeyWait::request) {
-      run.keyboard.take_requests();
+    // Ctrl+C reaches a terminal program as a break request: here it is a key too.
+    if (got == platform::KeyWait::request &&
+        !(run.keyboard.take_requests() & platform::kBreakRequest)) {
       continue;
     }
     break;
@@ -141,7 +154,9 @@ int end_sequence(Run& run, int status) {
     run.screen.function_key_line = false;
     run.display.clear_row(run.screen.height, run.screen.attribute);
   }
-  run.display.set_cursor(run.screen.cursor_row, run.screen.cursor_col > run.screen.width ? run.screen.width : run.screen.cursor_col);
+  run.display.set_cursor(run.screen.cursor_row, run.screen.cursor_col > run.screen.width
+                                                    ? run.screen.width
+                                                    : run.screen.cursor_col);
   run.display.set_cursor_visible(true, platform::CursorShape::underline);
   run.display.finish();
   return status;
@@ -153,7 +168,9 @@ namespace detail {
 FrameState* current_frame = &g_no_frame;
 }  // namespace detail
 
-Run& current_run() { return *g_run; }
+Run& current_run() {
+  return *g_run;
+}
 
 RunScope::RunScope(Run& run) : previous_(g_run) {
   g_run = &run;
@@ -206,8 +223,10 @@ bool program_arguments(int argc, char** argv, const char* help_text, int& exit_s
     std::printf("%s (board tools) %s\n", program.c_str(), BBS_VERSION);
     exit_status = 0;
   } else {
-    std::fprintf(stderr, "usage: %s (no arguments; answers are typed or piped in)\n       %s --help | --version\n",
-                 program.c_str(), program.c_str());
+    std::fprintf(
+        stderr,
+        "usage: %s (no arguments; answers are typed or piped in)\n       %s --help | --version\n",
+        program.c_str(), program.c_str());
     exit_status = 2;
   }
   return true;
@@ -226,7 +245,9 @@ int program_start(const ModuleRecord& module, void (*main_procedure)()) {
   return run_program(run, module, main_procedure);
 }
 
-void program_end() { throw EndRequest{}; }
+void program_end() {
+  throw EndRequest{};
+}
 
 void break_now() {
   Run& run = current_run();
@@ -255,6 +276,8 @@ void break_check() {
   if (frame.break_pending) break_now();
 }
 
-void line_label(int number) { g_run->frame.line_label = number; }
+void line_label(int number) {
+  g_run->frame.line_label = number;
+}
 
 }  // namespace rt

@@ -380,6 +380,8 @@ EditKey key_read() {
         return {Key::brk};
       break_check();
     }
+    // A typed character that the code page has none for was dropped: one beep.
+    if (run.keyboard.take_dropped() > 0) console_beep();
     if (!run.keyboard.key_waiting()) run.display.present();
     platform::KeyEvent event;
     switch (run.keyboard.wait_key(event)) {

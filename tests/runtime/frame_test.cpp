@@ -94,6 +94,34 @@ TEST_F(FrameTest, key_prompt_only_when_both_ends_are_the_console) {
   EXPECT_EQ(display.cursor_col(), 1);
 }
 
+// A keyboard on which Ctrl+C is struck while the program waits (the terminal
+// sends it as an interrupt, not as a key).
+class InterruptOnWait : public platform::ScriptedKeyboard {
+ public:
+  platform::KeyWait wait_key(platform::KeyEvent& out) override {
+    if (waits++ == 0) {
+      post_request(platform::kBreakRequest);
+      return platform::KeyWait::request;
+    }
+    return ScriptedKeyboard::wait_key(out);
+  }
+  int waits = 0;
+};
+
+TEST(FrameKeyPrompt, ctrl_c_answers_hit_any_key) {
+  platform::MemoryDisplay display;
+  InterruptOnWait keyboard;
+  platform::MemoryFiles files;
+  rt::Run run(display, keyboard, files);
+  run.frame.input_is_console = true;
+  run.frame.output_is_console = true;
+  keyboard.type("later");
+  EXPECT_EQ(rt::run_program(run, kPost, [] { rt::run_error(rt::kFileNotFound); }),
+            rt::kFileNotFound);
+  EXPECT_EQ(keyboard.waits, 1);  // the interrupt ended the wait; no key was needed
+  EXPECT_EQ(display.cursor_row(), 5);
+}
+
 TEST_F(FrameTest, pause_waits_for_a_key_then_goes_on) {
   keyboard.request_after(platform::kPauseRequest, 0);
   keyboard.type("k");
@@ -102,7 +130,8 @@ TEST_F(FrameTest, pause_waits_for_a_key_then_goes_on) {
 }
 
 TEST(Arithmetic, count_overflow_traps) {
-  EXPECT_EQ(testing_support::error_of([] { rt::checked_add(int32_t{2147483647}, int32_t{1}); }), rt::kOverflow);
+  EXPECT_EQ(testing_support::error_of([] { rt::checked_add(int32_t{2147483647}, int32_t{1}); }),
+            rt::kOverflow);
   EXPECT_EQ(testing_support::error_of([] { rt::checked_divide(1, 0); }), rt::kDivisionByZero);
   EXPECT_EQ(rt::checked_add(int32_t{5}, int32_t{1}), 6);
 }
