@@ -144,6 +144,23 @@ TEST(ProgramArguments, any_other_argument_is_refused_with_usage_and_status_2) {
   }
 }
 
+// The manual pages render without a warning of the formatter (an undefined
+// macro, a bad escape), each with the sections a sysop looks for.
+TEST(ManualPages, render_cleanly_with_their_sections) {
+  if (std::system("command -v groff > /dev/null") != 0) GTEST_SKIP() << "no groff";
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    std::string page = kSource + "/man/" + program + ".1";
+    Shell lint = run_shell("groff -man -Tutf8 -ww -z " + sh_quoted(page), kSource);
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.err, "");
+    Shell text = run_shell("groff -man -Tascii -P-cbou " + sh_quoted(page), kSource);
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "KEYS", "AUTOMATION",
+                                "EXIT STATUS", "SEE ALSO"})
+      EXPECT_TRUE(contains(text.out, std::string("\n") + section + "\n")) << section;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The example board
 
