@@ -2,7 +2,6 @@
 // The Debian package that CPack builds from this tree: its control fields, the
 // files it installs, and programs that run from a scratch root it unpacks into.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -83,7 +82,8 @@ TEST_F(PackageTest, control_fields_name_the_package_and_its_release) {
   const struct {
     const char* field;
     const char* value;
-  } kFields[] = {{"Package", "board-tools\n"}, {"Version", "1.0.0\n"}, {"Depends", "libc6, libstdc++6\n"}};
+  } kFields[] = {
+      {"Package", "board-tools\n"}, {"Version", "1.0.0\n"}, {"Depends", "libc6, libstdc++6\n"}};
   for (const auto& f : kFields) {
     auto [status, value] = run("dpkg-deb -f '" + deb_ + "' " + f.field);
     EXPECT_EQ(status, 0);
@@ -124,9 +124,10 @@ TEST_F(PackageTest, manual_pages_readme_and_the_example_board_come_along) {
 TEST_F(PackageTest, the_installed_nightly_job_makes_the_example_bulletin) {
   TempDir board;
   fs::path examples = fs::path(root()) / "usr/share/doc/board-tools/examples";
-  for (const char* name : {"CALLERS", "POSTMAKR.CFG"}) fs::copy_file(examples / name, fs::path(board.path()) / name);
-  auto [status, output] = run("BBS_BIN='" + root() + "/usr/bin' '" + (examples / "nightly.sh").string() +
-                              "' '" + board.path() + "'");
+  for (const char* name : {"CALLERS", "POSTMAKR.CFG"})
+    fs::copy_file(examples / name, fs::path(board.path()) / name);
+  auto [status, output] = run("BBS_BIN='" + root() + "/usr/bin' '" +
+                              (examples / "nightly.sh").string() + "' '" + board.path() + "'");
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(board.read("BULLET7"), read_file(examples / "BULLET7.expected"));
 }

@@ -3,7 +3,6 @@
 // bulletin, the nightly job, and every command of the README, run as written
 // (with the board, the build tree and the install prefix put in scratch places).
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -52,7 +51,8 @@ bool contains(const std::string& haystack, const std::string& needle) {
 
 size_t count_of(const std::string& haystack, const std::string& needle) {
   size_t n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
     ++n;
   return n;
 }
@@ -80,8 +80,8 @@ Shell run_shell(const std::string& script, const std::string& dir,
   text += "cd " + sh_quoted(dir) + " || exit 99\n" + script + "\n";
   write_file(file, text);
   std::string out = scratch.path() + "/out", err = scratch.path() + "/err";
-  int raw = std::system(("bash " + sh_quoted(file.string()) + " < /dev/null > " + sh_quoted(out) + " 2> " +
-                         sh_quoted(err))
+  int raw = std::system(("bash " + sh_quoted(file.string()) + " < /dev/null > " + sh_quoted(out) +
+                         " 2> " + sh_quoted(err))
                             .c_str());
   Shell result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -97,7 +97,9 @@ void copy_board(const fs::path& dir) {
     fs::copy_file(fs::path(kSource) / "examples" / name, dir / name);
 }
 
-std::string expected_bulletin() { return read_file(fs::path(kSource) / "examples/BULLET7.expected"); }
+std::string expected_bulletin() {
+  return read_file(fs::path(kSource) / "examples/BULLET7.expected");
+}
 
 // ---------------------------------------------------------------------------
 // Arguments
@@ -130,7 +132,8 @@ TEST(ProgramArguments, help_tells_the_whole_contract_and_version_names_the_relea
 }
 
 TEST(ProgramArguments, any_other_argument_is_refused_with_usage_and_status_2) {
-  const char* const kWrong[] = {"--bogus", "-x", "CALLERS", "--help extra", "--version --help", "''"};
+  const char* const kWrong[] = {"--bogus",          "-x", "CALLERS", "--help extra",
+                                "--version --help", "''"};
   for (const char* program : kPrograms) {
     for (const char* args : kWrong) {
       SCOPED_TRACE(std::string(program) + " " + args);
@@ -166,7 +169,8 @@ TEST(ManualPages, render_cleanly_with_their_sections) {
 
 TEST(ExampleBoard, the_generator_writes_the_committed_caller_log) {
   TempDir dir;
-  fs::copy_file(fs::path(kSource) / "examples/make_callers.py", fs::path(dir.path()) / "make_callers.py");
+  fs::copy_file(fs::path(kSource) / "examples/make_callers.py",
+                fs::path(dir.path()) / "make_callers.py");
   Shell run = run_shell("python3 make_callers.py", dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   std::string made = dir.read("CALLERS");
@@ -186,7 +190,8 @@ TEST(ExampleBoard, the_programs_write_the_expected_bulletin_byte_for_byte) {
   std::string log = dir.read("UPLOADLG.DEF");
   EXPECT_EQ(count_of(log, "\r\n"), 26u);
   // The edge records of the example come out as the README says.
-  EXPECT_TRUE(contains(log, "C:\\RBBS\\UPLOADS\\SORT.COM  MARY SMITH  ?\?-?\?-?\??\?  SORT.COM\r\n"));
+  EXPECT_TRUE(
+      contains(log, "C:\\RBBS\\UPLOADS\\SORT.COM  MARY SMITH  ?\?-?\?-?\??\?  SORT.COM\r\n"));
   EXPECT_TRUE(contains(log, "C:\\RBBS\\UPLOADS\\CLOCK.ZIP  GEORGE HILL  ?\?-?\?-?\??\?  \r\n"));
   EXPECT_TRUE(contains(log, "  Jim McCoy  ?\?-?\?-?\??\?  08:14 PM\r\n"));
   EXPECT_TRUE(contains(log, "  BARTHOLOMEW VANDERSCHMIDT JR  ?\?-?\?-?\??\?  10:20 AM\r\n"));
@@ -203,8 +208,8 @@ struct NightlyRun {
 
 NightlyRun nightly(const fs::path& board, const std::map<std::string, std::string>& env = {}) {
   NightlyRun run;
-  run.shell = run_shell(sh_quoted(kSource + "/examples/nightly.sh") + " " + sh_quoted(board.string()),
-                        kSource, env);
+  run.shell = run_shell(
+      sh_quoted(kSource + "/examples/nightly.sh") + " " + sh_quoted(board.string()), kSource, env);
   run.log = read_file(board / "NIGHTLY.LOG");
   return run;
 }
@@ -222,7 +227,8 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_TRUE(contains(first.log, "WRITING LINE #  26"));
   EXPECT_FALSE(fs::exists(board / "CALLERS"));
   std::vector<fs::path> archived;
-  for (const auto& entry : fs::directory_iterator(board / "archive")) archived.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(board / "archive"))
+    archived.push_back(entry.path());
   ASSERT_EQ(archived.size(), 1u);
   EXPECT_EQ(read_file(archived[0]), read_file(fs::path(kSource) / "examples/CALLERS"));
 
@@ -278,7 +284,8 @@ TEST(NightlyJob, a_failing_gleanlog_leaves_the_upload_log_and_the_caller_log_as_
     EXPECT_EQ(read_file(board / "CALLERS"), read_file(fs::path(kSource) / "examples/CALLERS"));
     EXPECT_FALSE(fs::exists(board / "POSTMAKR.RAN"));
     for (const auto& entry : fs::directory_iterator(board))
-      EXPECT_NE(entry.path().filename().string().rfind(".UPLOADLG.", 0), 0u) << "backup left behind";
+      EXPECT_NE(entry.path().filename().string().rfind(".UPLOADLG.", 0), 0u)
+          << "backup left behind";
   }
 }
 
@@ -347,7 +354,8 @@ const char* const kKnownBlocks[] = {
 // package's scratch places stand in for the sysop's; "build" is this build tree.
 std::string adapted(std::string command, const std::string& scratch) {
   auto replace_all = [&](const std::string& from, const std::string& to) {
-    for (size_t at = command.find(from); at != std::string::npos; at = command.find(from, at + to.size()))
+    for (size_t at = command.find(from); at != std::string::npos;
+         at = command.find(from, at + to.size()))
       command.replace(at, from.size(), to);
   };
   replace_all("/srv/bbs", scratch + "/bbs");
@@ -378,7 +386,8 @@ Shell run_block(const std::string& first, const std::string& scratch,
 TEST(ReadmeCommands, every_shell_block_is_one_that_a_test_runs) {
   auto commands = readme_commands();
   std::set<std::string> known(std::begin(kKnownBlocks), std::end(kKnownBlocks));
-  for (const auto& [first, lines] : commands) EXPECT_TRUE(known.count(first)) << "untested: " << first;
+  for (const auto& [first, lines] : commands)
+    EXPECT_TRUE(known.count(first)) << "untested: " << first;
   for (const std::string& first : known) EXPECT_TRUE(commands.count(first)) << "gone: " << first;
   // Commands stand in shell blocks only; other blocks show files and lines.
   for (const Block& b : readme_blocks())
@@ -461,8 +470,9 @@ TEST(ReadmeCommands, the_job_by_hand_writes_the_log_the_bulletin_and_the_search)
   EXPECT_TRUE(contains(log, "Number of files added to UPLOADLG.DEF is  26"));
   EXPECT_TRUE(contains(log, "WRITING LINE #  26"));
   std::string found = read_file(board / "chess.txt");
-  EXPECT_TRUE(contains(found, "Found file listed in UPLOADLG.DEF on line  # 2\n"
-                              "C:\\RBBS\\UPLOADS\\CHESS.ZIP  MARY SMITH  ?\?-?\?-?\??\?  08:22 PM\n"))
+  EXPECT_TRUE(contains(found,
+                       "Found file listed in UPLOADLG.DEF on line  # 2\n"
+                       "C:\\RBBS\\UPLOADS\\CHESS.ZIP  MARY SMITH  ?\?-?\?-?\??\?  08:22 PM\n"))
       << found;
   EXPECT_TRUE(contains(found, "Found file listed in UPLOADLG.DEF on line  # 15\n"));
   EXPECT_TRUE(contains(found, "Goodbye!"));
@@ -495,13 +505,14 @@ TEST(ReadmeCommands, developer_commands_and_current_screenshots) {
 
   if (std::system("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "no tmux";
   fs::path shots = fs::path(scratch.path()) / "shots";
-  Shell run = run_shell("scripts/screenshots", kSource,
-                        {{"SHOTS_DIR", shots.string()}, {"BBS_BIN", kBin}});
+  Shell run =
+      run_shell("scripts/screenshots", kSource, {{"SHOTS_DIR", shots.string()}, {"BBS_BIN", kBin}});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   for (const char* name : {"gleanlog", "postmakr", "sifter-search", "sifter-list"}) {
     SCOPED_TRACE(name);
     std::string fresh = read_file(shots / (std::string(name) + ".svg"));
-    EXPECT_EQ(fresh, read_file(fs::path(kSource) / "docs/screenshots" / (std::string(name) + ".svg")))
+    EXPECT_EQ(fresh,
+              read_file(fs::path(kSource) / "docs/screenshots" / (std::string(name) + ".svg")))
         << "a screen changed: run scripts/screenshots and commit docs/screenshots";
   }
 }
