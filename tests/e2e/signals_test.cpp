@@ -1,0 +1,151 @@
+// File: signals_test.cpp
+// SIGTERM, SIGHUP and SIGINT sent to a real GLEANLOG process in the middle of a
+// long scan end it as a break does: exit status 130, "*Break*", and an upload
+// log of whole CR LF lines holding every line handed on (one for each upload
+// record shown, but for a last one not yet handed on).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/support/e2e.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+constexpr int kPairs = 50000;  // caller and upload records: a scan far longer than a pipe
+
+std::string record(const std::string& text) {
+  std::string r = text;
+  r.resize(64, ' ');
+  return r;
+}
+
+// The text of upload record i, without its trailing blanks, as the transcript shows it.
+std::string upload_text(int i) {
+  return "F" + std::to_string(i) + ".ZIP >> uploaded << 9:15 PM ok";
+}
+
+std::string log_line(int i) {
+  return "C:\\UP\\F" + std::to_string(i) + ".ZIP  CALLER " + std::to_string(i) +
+         "  ??""-??""-????  09:15 PM\r\n";
+}
+
+// GLEANLOG started in dir with pipes on its standard streams and no terminal.
+struct Child {
+  pid_t pid = -1;
+  int in = -1, out = -1;
+};
+
+Child start_gleanlog(const std::string& dir) {
+  int in_pipe[2], out_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return {};
+  std::string path = testing_support::tool_path("gleanlog");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in_pipe[0], 0);
+    ::dup2(out_pipe[1], 1);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) ::close(fd);
+    ::setsid();
+    // Signals as a shell or a scheduler leaves them: none ignored or blocked.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  return {pid, in_pipe[1], out_pipe[0]};
+}
+
+// Reads the transcript until it holds at least `lines` lines (or ends).
+void read_lines(int fd, std::string& transcript, size_t lines) {
+  char buffer[4096];
+  size_t seen = 0;
+  for (char c : transcript) seen += c == '\n';
+  while (seen < lines) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) seen += buffer[i] == '\n';
+    transcript.append(buffer, size_t(n));
+  }
+}
+
+void read_all(int fd, std::string& transcript) {
+  read_lines(fd, transcript, SIZE_MAX);
+}
+
+class SignalsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_every_line) {
+  const int sig = GetParam();
+  TempDir dir;
+  std::string callers;
+  callers.reserve(size_t(kPairs) * 128);
+  for (int i = 0; i < kPairs; ++i) {
+    callers += record("CALLER " + std::to_string(i) + " from TOWN");
+    callers += record(upload_text(i));
+  }
+  dir.write("CALLERS", callers);
+  dir.write("UPLOADLG.DEF", "");
+
+  Child child = start_gleanlog(dir.path());
+  ASSERT_GT(child.pid, 0);
+  const std::string answers = "uploadlg.def\nc:\\up\\\n";
+  ASSERT_EQ(::write(child.in, answers.data(), answers.size()), ssize_t(answers.size()));
+  // Let the scan run a while, then stop reading: the program soon waits on the
+  // full pipe in the middle of its scan, and the signal comes then. The keys
+  // stay open, so only the signal can end the run early.
+  std::string transcript;
+  read_lines(child.out, transcript, 3000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(::kill(child.pid, sig), 0);
+  read_all(child.out, transcript);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+  ::close(child.in);
+  ::close(child.out);
+
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_NE(transcript.find("*Break*"), std::string::npos);
+  EXPECT_EQ(transcript.find("Number of files added"), std::string::npos) << "the scan ran to its end";
+
+  // The uploads shown, and the lines that reached the log.
+  int shown = 0;
+  for (size_t start = 0, end; (end = transcript.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = transcript.substr(start, end - start);
+    if (line.find(">> uploaded <<") == std::string::npos) continue;
+    ASSERT_EQ(line, upload_text(shown)) << "the records were not shown in order";
+    ++shown;
+  }
+  std::string log = dir.read("UPLOADLG.DEF");
+  int lines = 0;
+  size_t at = 0;
+  while (at < log.size()) {
+    std::string expected = log_line(lines);
+    ASSERT_EQ(log.compare(at, expected.size(), expected), 0)
+        << "line " << lines + 1 << " is not whole or not the expected one";
+    at += expected.size();
+    ++lines;
+  }
+  EXPECT_GT(lines, 1000);
+  EXPECT_LT(shown, kPairs);
+  EXPECT_TRUE(lines == shown || lines == shown - 1) << lines << " lines for " << shown << " uploads shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
+
+}  // namespace
