@@ -21,22 +21,13 @@ const std::string kSource = BBS_SOURCE_DIR;
 const std::string kBuild = fs::path(BBS_BIN_DIR).parent_path().string();
 
 std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing_support::read_file(path.string());
 }
 
-// Runs a shell command; its standard output (and error) and its exit status.
+// Runs a shell command; its exit status and its standard output (and error).
 std::pair<int, std::string> run(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1 < /dev/null").c_str(), "r");
-  if (pipe == nullptr) return {-1, ""};
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  testing_support::CommandResult result = testing_support::run_command(command, true);
+  return {result.status, result.output};
 }
 
 // Builds the package into a scratch directory once for all the tests below

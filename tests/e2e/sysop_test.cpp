@@ -28,11 +28,7 @@ const std::string kBin = BBS_BIN_DIR;
 const std::string kBuild = fs::path(BBS_BIN_DIR).parent_path().string();
 
 std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing_support::read_file(path.string());
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -58,9 +54,7 @@ size_t count_of(const std::string& haystack, const std::string& needle) {
 }
 
 std::string sh_quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return testing_support::shell_quoted(s);
 }
 
 struct Shell {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,18 +35,44 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return read_file((std::filesystem::path(path_) / name).string());
 }
 
 bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(std::filesystem::path(path_) / name);
 }
 
-std::string tool_path(const std::string& tool) { return std::string(BBS_BIN_DIR) + "/" + tool; }
+std::string tool_path(const std::string& tool) {
+  return std::string(BBS_BIN_DIR) + "/" + tool;
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+CommandResult run_command(const std::string& command, bool merge_errors) {
+  CommandResult result;
+  std::string full = command + (merge_errors ? " 2>&1" : " 2>/dev/null") + " < /dev/null";
+  FILE* pipe = ::popen(full.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    result.output.append(buffer, n);
+  int status = ::pclose(pipe);
+  result.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
+  return result;
+}
 
 namespace {
 
@@ -64,14 +91,16 @@ std::string drain(int fd) {
 
 ToolResult run_tool(const std::string& tool, const std::string& dir, const std::string& input) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe)) throw std::runtime_error("pipe failed");
+  if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe))
+    throw std::runtime_error("pipe failed");
   std::string path = tool_path(tool);
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      ::close(fd);
     // No controlling terminal: the program must take the automation path.
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
@@ -103,6 +132,12 @@ ToolResult run_tool(const std::string& tool, const std::string& dir, const std::
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+bool shell(const std::string& command, std::string* output) {
+  CommandResult result = run_command(command);
+  if (output != nullptr) *output = result.output;
+  return result.status == 0;
 }
 
 }  // namespace testing_support

@@ -35,4 +35,22 @@ ToolResult run_tool(const std::string& tool, const std::string& dir, const std::
 // The path of a built program.
 std::string tool_path(const std::string& tool);
 
+// The text between single quotes, for the shell.
+std::string shell_quoted(const std::string& text);
+
+// A file's bytes; "<missing>" when it cannot be read.
+std::string read_file(const std::string& path);
+
+struct CommandResult {
+  int status = -1;     // exit status; 128 + n after signal n; -1 when it could not run
+  std::string output;  // standard output (and standard error when merged)
+};
+
+// Runs a command with /bin/sh, no standard input; standard error is dropped or
+// merged into the output.
+CommandResult run_command(const std::string& command, bool merge_errors = false);
+
+// Runs a command as run_command does: whether it exited 0, and its output.
+bool shell(const std::string& command, std::string* output = nullptr);
+
 }  // namespace testing_support

@@ -15,32 +15,11 @@
 
 namespace {
 
+using testing_support::shell;
 using testing_support::TempDir;
 
-// The text between single quotes for the shell.
 std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-// Runs a shell command; its standard output, and whether it succeeded.
-bool shell(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return false;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  int status = ::pclose(pipe);
-  if (output != nullptr) *output = text;
-  return status == 0;
+  return testing_support::shell_quoted(text);
 }
 
 class SifterTerminalTest : public ::testing::Test {
@@ -64,8 +43,8 @@ class SifterTerminalTest : public ::testing::Test {
   // Runs SIFTER in the pane; its exit status goes to the file exit_status, as
   // tmux does not always learn the status of a pane that has ended.
   bool start(const std::string& dir) {
-    const std::string script = "trap : INT; " + quoted(testing_support::tool_path("sifter")) +
-                         "; echo $? > exit_status";
+    const std::string script =
+        "trap : INT; " + quoted(testing_support::tool_path("sifter")) + "; echo $? > exit_status";
     return shell(tmux() + " new-session -d -s sift -x 80 -y 25 -c " + quoted(dir) + " " +
                  quoted("sh -c " + quoted(script)));
   }

@@ -20,31 +20,9 @@
 
 namespace {
 
+using testing_support::shell;
+using testing_support::shell_quoted;
 using testing_support::TempDir;
-
-std::string shell_quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-bool shell(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return false;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  int status = ::pclose(pipe);
-  if (output != nullptr) *output = text;
-  return status == 0;
-}
 
 std::vector<std::string> lines_of(const std::string& text, size_t count) {
   std::vector<std::string> rows;
