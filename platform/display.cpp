@@ -26,15 +26,53 @@ void fill_blank(std::array<Cell, kScreenWidth>& row, uint8_t attr) {
   for (size_t at = 0; at < sizeof(row); at += 8) std::memcpy(out + at, &four, sizeof four);
 }
 
+bool is_blank(uint8_t ch) {
+  return ch == ' ' || ch == 0;
+}
+
+// The column (from 1) of the last byte of bytes[0, n) that is not blank,
+// counted from col; 0 when all are blank.
+int last_nonblank_column(const uint8_t* bytes, int n, int col) {
+  while (n > 0 && is_blank(bytes[n - 1])) --n;
+  return n > 0 ? col + n - 1 : 0;
+}
+
 }  // namespace
 
 GridDisplay::GridDisplay() {
   for (int i = 0; i < kScreenHeight; ++i) index_[i] = i;
   for (Row& row : rows_) row.fill(Cell{});
+  extent_.fill(0);
+  uniform_.fill(Cell{}.attr);
+}
+
+void GridDisplay::blank_slot(int slot, uint8_t attr) {
+  extent_[slot] = 0;
+  if (uniform_[slot] == attr) return;
+  fill_blank(rows_[slot], attr);
+  uniform_[slot] = attr;
 }
 
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
-  Row& cells = rows_[index_[row - 1]];
+  if (n <= 0) return;
+  const int slot = index_[row - 1];
+  Row& cells = rows_[slot];
+  uniform_[slot] = -1;
+  // Where the row's text ends now. Cells past the run keep their old state; only
+  // when the run blanks out the old end is the part before the run looked at.
+  const int run_last = last_nonblank_column(bytes, n, col);
+  uint8_t& extent = extent_[slot];
+  if (run_last >= extent) {
+    extent = static_cast<uint8_t>(run_last);
+  } else if (extent >= col && extent <= col + n - 1) {
+    if (run_last > 0) {
+      extent = static_cast<uint8_t>(run_last);
+    } else {
+      int end = col - 1;
+      while (end > 0 && is_blank(cells[end - 1].ch)) --end;
+      extent = static_cast<uint8_t>(end);
+    }
+  }
   Cell* out = cells.data() + (col - 1);
   int i = 0;
 #if defined(__SSE2__)
@@ -64,7 +102,7 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {
-  fill_blank(rows_[index_[row - 1]], attr);
+  blank_slot(index_[row - 1], attr);
 }
 
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
@@ -73,12 +111,12 @@ void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   const int lost = index_[top - 1];
   for (int i = top - 1; i < bottom - 1; ++i) index_[i] = index_[i + 1];
   index_[bottom - 1] = lost;
-  fill_blank(rows_[lost], attr);
+  blank_slot(lost, attr);
 }
 
 void GridDisplay::clear(uint8_t attr) {
   on_clear();
-  for (Row& row : rows_) fill_blank(row, attr);
+  for (int slot = 0; slot < kScreenHeight; ++slot) blank_slot(slot, attr);
 }
 
 void GridDisplay::set_cursor(int row, int col) {
@@ -100,8 +138,7 @@ std::string GridDisplay::row_bytes(int row) const {
 
 std::string GridDisplay::row_utf8(int row) const {
   const Row& cells = row_cells(row);
-  int end = kScreenWidth;
-  while (end > 0 && (cells[end - 1].ch == ' ' || cells[end - 1].ch == 0)) --end;
+  const int end = row_extent(cells);
   std::string out;
   out.reserve(end);
   for (int i = 0; i < end; ++i) out += cp437_utf8(cells[i].ch);
@@ -110,9 +147,7 @@ std::string GridDisplay::row_utf8(int row) const {
 
 int GridDisplay::last_nonblank_row() const {
   for (int row = kScreenHeight; row >= 1; --row) {
-    for (const Cell& c : row_cells(row)) {
-      if (c.ch != ' ' && c.ch != 0) return row;
-    }
+    if (extent_[index_[row - 1]] != 0) return row;
   }
   return 0;
 }

@@ -57,7 +57,11 @@ class Display {
 };
 
 // The grid every display keeps. Scrolling the text window moves a row index,
-// never the cells, so a million scrolled lines cost a million index moves.
+// never the cells, so a million scrolled lines cost a million index moves. Each
+// row also knows where its text ends and whether it is all blank in one
+// attribute, kept up as cells are written, so that finding the last non-blank
+// row, clearing a screen that is mostly blank and cutting a row's trailing
+// blanks cost next to nothing.
 class GridDisplay : public Display {
  public:
   GridDisplay();
@@ -88,6 +92,9 @@ class GridDisplay : public Display {
  protected:
   using Row = std::array<Cell, kScreenWidth>;
   const Row& row_cells(int row) const { return rows_[index_[row - 1]]; }
+  // The column (1..80) of the row's last cell that is not blank (20h or 00h), 0
+  // for a blank row; row is one of this grid's rows (as row_cells gives them).
+  int row_extent(const Row& row) const { return extent_[static_cast<size_t>(&row - rows_.data())]; }
   // Called with the row's cells just before a scroll loses it.
   virtual void on_row_scrolled_off(const Row&) {}
   // Called just before the grid is cleared.
@@ -96,6 +103,12 @@ class GridDisplay : public Display {
  private:
   std::array<Row, kScreenHeight> rows_;
   std::array<int, kScreenHeight> index_;  // screen row - 1 -> slot in rows_
+  // Per slot: the column of the last cell that is not blank, 0 for a blank row.
+  std::array<uint8_t, kScreenHeight> extent_;
+  // Per slot: the attribute when every cell is a 20h in it, -1 when not known so.
+  std::array<int16_t, kScreenHeight> uniform_;
+  // Makes a slot all blanks in attr (nothing to do when it is so already).
+  void blank_slot(int slot, uint8_t attr);
   int cursor_row_ = 1;
   int cursor_col_ = 1;
   bool cursor_visible_ = false;

@@ -67,16 +67,7 @@ TranscriptDisplay::~TranscriptDisplay() {
 
 void TranscriptDisplay::write_row(const Row& row) {
   if (used_ + kRowMax > kFlushAt) flush();
-  int end = kScreenWidth;
-  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
-    // Four trailing cells per step while all are blank: 20h or 00h, whatever attribute.
-    for (; end >= 4; end -= 4) {
-      uint64_t cells;
-      std::memcpy(&cells, &row[end - 4], sizeof cells);
-      if ((cells & 0x00DF00DF00DF00DFull) != 0) break;
-    }
-  }
-  while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
+  const int end = row_extent(row);  // trailing blanks are never written
   char* out = buffer_.get() + used_;
   int i = 0;
 #if defined(__SSE2__)
