@@ -2,7 +2,8 @@
 // SIGTERM, SIGHUP and SIGINT sent to a real GLEANLOG process in the middle of a
 // long scan end it as a break does: exit status 130, "*Break*", and an upload
 // log of whole CR LF lines holding every line handed on (one for each upload
-// record shown, but for a last one not yet handed on).
+// record shown, but for a last one not yet handed on). A transcript reader
+// that goes away ends nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -141,6 +142,33 @@ TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_
   EXPECT_GT(lines, 1000);
   EXPECT_LT(shown, kPairs);
   EXPECT_TRUE(lines == shown || lines == shown - 1) << lines << " lines for " << shown << " uploads shown";
+}
+
+// A transcript reader that goes away (gleanlog | head) stops nothing: the scan
+// runs to its end and every line reaches the log.
+TEST(TranscriptReader, gone_in_the_middle_of_the_scan_leaves_the_whole_log) {
+  TempDir dir;
+  std::string callers;
+  std::string lines;
+  for (int i = 0; i < kPairs; ++i) {
+    callers += record("CALLER " + std::to_string(i) + " from TOWN");
+    callers += record(upload_text(i));
+    lines += log_line(i);
+  }
+  dir.write("CALLERS", callers);
+  Child child = start_gleanlog(dir.path());
+  ASSERT_GT(child.pid, 0);
+  const std::string answers = "uploadlg.def\nc:\\up\\\n";
+  ASSERT_EQ(::write(child.in, answers.data(), answers.size()), ssize_t(answers.size()));
+  std::string transcript;
+  read_lines(child.out, transcript, 1000);
+  ::close(child.out);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+  ::close(child.in);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(dir.read("UPLOADLG.DEF") == lines) << "the log is not whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalsTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
