@@ -35,11 +35,12 @@ void postmakr_main() {
 
   rt::statement();
   float line_counter = 1;
+  rt::Text line;  // one text for every item: its storage is used again
   for (;;) {
     rt::statement();
     if (rt::file_at_end(1)) break;
     rt::statement();
-    rt::Text line = rt::file_read_item(1);
+    rt::file_read_item(1, line);
     rt::statement();
     UploadColumns columns = parse_upload_line(line);
     rt::statement();

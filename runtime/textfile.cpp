@@ -285,9 +285,24 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   }
 }
 
+constexpr size_t kShortWrite = 32;
+
 // The column after bytes: CR goes back to column 1, a byte of 20h or more
 // advances by one (in 8 bits), every other byte leaves the column.
 uint8_t column_after(uint8_t column, const char* bytes, size_t n) {
+  if (n <= kShortWrite) {
+    // Most writes are a few bytes (a field, a separator, a line end): a plain
+    // loop costs less than setting up the searches below.
+    for (size_t i = 0; i < n; ++i) {
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      if (b == '\r') {
+        column = 0;
+      } else if (b >= 0x20) {
+        ++column;
+      }
+    }
+    return column;
+  }
   if (const void* cr = ::memrchr(bytes, '\r', n)) {
     column = 0;
     size_t from = size_t(static_cast<const char*>(cr) - bytes) + 1;
@@ -424,6 +439,10 @@ const StopSet& quoted_stops() {
 // characters, and the rest of it is read and dropped.
 class Collected {
  public:
+  // Collects into text, which is emptied first; its storage is used again, so a
+  // reader that keeps one text for every item allocates nothing per item.
+  explicit Collected(Text& text) : text_(text) { text_.clear(); }
+
   void add(const char* bytes, size_t n) {
     if (text_.empty()) {
       while (n > 0 && (*bytes == ' ' || *bytes == '\t' || *bytes == '\n')) ++bytes, --n;
@@ -433,25 +452,24 @@ class Collected {
   }
   void add(char byte) { add(&byte, 1); }
 
-  // The item's value: text between quotes when it starts with one, else the
-  // text without its trailing blanks (tabs stay).
-  Text value() && {
+  // Turns the text into the item's value: the text between quotes when it
+  // starts with one, else the text without its trailing blanks (tabs stay).
+  void finish() {
     if (!text_.empty() && text_[0] == '"') {
       size_t close = text_.find('"', 1);
       size_t end = close == Text::npos ? text_.size() : close;
-      Text v = text_.substr(1, end - 1);
-      if (v.size() > size_t(kMaxTextLength)) v.resize(kMaxTextLength);
-      return v;
+      text_.resize(end);
+      text_.erase(0, 1);
+    } else {
+      size_t end = text_.find_last_not_of(' ');
+      text_.resize(end == Text::npos ? 0 : end + 1);
     }
-    size_t end = text_.find_last_not_of(' ');
-    text_.resize(end == Text::npos ? 0 : end + 1);
     if (text_.size() > size_t(kMaxTextLength)) text_.resize(kMaxTextLength);
-    return std::move(text_);
   }
 
  private:
   static constexpr size_t kKeep = size_t(kMaxTextLength) + 1;  // room for a leading quote
-  Text text_;
+  Text& text_;
 };
 
 // After a CR that ends an item: an LF right behind it belongs to the line end.
@@ -528,6 +546,20 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
         after_lf = false;
     }
   }
+}
+
+// The common unquoted item, taken in one copy: its end (a comma, or a CR) is
+// already in the buffer with no other stop byte before it. The result is the
+// one read_unquoted gives. False, with nothing taken, for any other item.
+bool take_item_in_buffer(ChannelEntry& e, Collected& text) {
+  const char* p = e.buffer.data() + e.position;
+  const char* end = e.buffer.data() + e.count;
+  const char* stop = unquoted_stops().find(p, end);
+  if (stop == end || (*stop != ',' && *stop != '\r')) return false;
+  text.add(p, size_t(stop - p));
+  e.position += size_t(stop - p) + 1;
+  if (*stop == '\r') take_lf_after_cr(e);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -861,6 +893,11 @@ void ChannelSink::write(const char* bytes, size_t n) {
     write_through(e, bytes, n);
     return;
   }
+  if (e.block - e.out_count >= n) {  // the common case: it fits in the block
+    std::memcpy(e.out.get() + e.out_count, bytes, n);
+    e.out_count += n;
+    return;
+  }
   while (n > 0) {
     if (e.out_count == e.block) flush(e);
     size_t take = std::min(n, e.block - e.out_count);
@@ -998,7 +1035,7 @@ void file_close_all() {
   while (!table().entries.empty()) close_entry(*table().entries.front());
 }
 
-Text file_read_item(int channel) {
+void file_read_item(int channel, Text& item) {
   ChannelEntry& e = open_entry(channel);
   if (e.mode == OpenMode::Output || e.mode == OpenMode::Append) run_error(kInputPastEndOfFile);
   for (;;) {
@@ -1006,13 +1043,19 @@ Text file_read_item(int channel) {
     if (peek_byte(e) != ' ') break;
     ++e.position;
   }
-  Collected text;
+  Collected text(item);
   if (peek_byte(e) == '"') {
     read_quoted(e, text);
-  } else {
+  } else if (!take_item_in_buffer(e, text)) {
     read_unquoted(e, text);
   }
-  return std::move(text).value();
+  text.finish();
+}
+
+Text file_read_item(int channel) {
+  Text item;
+  file_read_item(channel, item);
+  return item;
 }
 
 bool file_at_end(int channel) {

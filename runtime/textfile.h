@@ -40,6 +40,9 @@ void file_close(std::initializer_list<int> channels);
 void file_close_all();
 // The next item of an Input channel: ends at a comma or a line end; quotes, blanks.
 Text file_read_item(int channel);
+// The same, into item: its storage is used again, so a loop over a file's items
+// that keeps one text allocates nothing per item.
+void file_read_item(int channel, Text& item);
 // True when no further byte can be read; consumes nothing.
 bool file_at_end(int channel);
 // The print sink of an Output, Append or Random channel.

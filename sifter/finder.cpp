@@ -79,7 +79,7 @@ void list_upload_log() {
     rt::statement();
     if (rt::file_at_end(kLogChannel)) break;
     rt::statement();
-    line = rt::file_read_item(kLogChannel);
+    rt::file_read_item(kLogChannel, line);
     rt::statement();
     rt::print_text(screen, line);
     rt::print_end_line(screen);

@@ -74,7 +74,7 @@ void search_upload_log() {
       rt::statement();
       if (rt::file_at_end(kLogChannel)) break;
       rt::statement();
-      line = rt::file_read_item(kLogChannel);
+      rt::file_read_item(kLogChannel, line);
       rt::statement();
       if (rt::text_find(line, term) > 0 && rt::text_compare(upload_line_name(line), term) == 0) {
         rt::print_text(screen, "Found file listed in UPLOADLG.DEF on line  #");

@@ -103,6 +103,29 @@ TEST_F(TextFileTest, items_do_not_depend_on_the_record_length) {
   }
 }
 
+TEST_F(TextFileTest, items_read_into_one_text_are_the_same_items) {
+  // The reader that keeps one text for every item: a longer item before a
+  // shorter one, an empty one, quotes, and the byte-by-byte cases leave nothing
+  // of the text's earlier content behind.
+  std::string content = "a long first item   ,b\r\n\"quoted, item\"\r\n\r\n\ttab\r\nlf\n\rcr\r\n" +
+                        std::string(300, 'y') + ",z\x1a" + "after the end";
+  std::vector<std::string> expected = items_of(content);
+  ASSERT_EQ(expected.size(), 8u);
+  for (int record_length : {1, 512}) {
+    SCOPED_TRACE(record_length);
+    file("T.TXT") = content;
+    rt::file_open("T.TXT", 1, record_length, OpenMode::Input);
+    std::string item = "text left from before, longer than most items";
+    std::vector<std::string> items;
+    while (!rt::file_at_end(1)) {
+      rt::file_read_item(1, item);
+      items.push_back(item);
+    }
+    rt::file_close({1});
+    EXPECT_EQ(items, expected);
+  }
+}
+
 TEST_F(TextFileTest, line_ends_split_across_reading_blocks) {
   // CR LF pairs and comma fields on every offset around the 64 KiB block edge.
   std::string content;
@@ -216,6 +239,8 @@ TEST_F(TextFileTest, sink_column_counts_printable_bytes_in_eight_bits) {
   EXPECT_EQ(sink.column(), 2) << "a CR inside a run goes back to column 1";
   put(1, std::string(255, 'z'));
   EXPECT_EQ(sink.column(), 1) << "256 advances come back to column 1";
+  put(1, std::string(40, 'a') + "\r" + std::string(39, 'b') + "\x01");
+  EXPECT_EQ(sink.column(), 40) << "the same in a long run";
   rt::file_close({1});
   EXPECT_EQ(file("OUT.TXT").substr(200, 5), "\r\nab\n");
 }
