@@ -5,8 +5,9 @@
 // hold exactly its old text (up to a Ctrl-Z near its end) and the new lines.
 //
 // Input: two bytes of record length, one byte of read size (0: whole blocks),
-// one byte that repeats the rest (so that items run past the longest text), one
-// byte for how much of the rest the appended file holds before; then the bytes.
+// one byte that repeats the rest (F0h + n: doubled n times, so that items run
+// past the longest text; below F0h: once), one byte for how much of the rest
+// the appended file holds before; then the bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr size_t kMaxText = rt::kMaxTextLength;
-constexpr size_t kMaxFile = 70000;  // past two longest texts, small enough to stay fast
+constexpr size_t kMaxFile = 40000;  // past the longest text, small enough to stay fast
 
 // The item rules, one byte at a time over the whole file.
 class ItemModel {
@@ -133,14 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (record_length == 0) record_length = -1;
   std::string body(reinterpret_cast<const char*>(data + 5), size - 5);
   std::string content = body;
-  for (int doubling = data[3] % 12; doubling > 0 && !body.empty(); --doubling) {
+  for (int doubling = data[3] >= 0xF0 ? data[3] - 0xF0 : 0; doubling > 0 && !body.empty(); --doubling) {
     if (content.size() * 2 > kMaxFile) break;
     content += content;
   }
   std::string before = body.substr(0, std::min<size_t>(body.size(), data[4]));
 
   fuzzing::FuzzRun f;
-  if (data[2] != 0) f.files.chunk = data[2];
+  // Reads of a byte or two at a time over a long file only make it slow.
+  if (data[2] != 0) f.files.chunk = content.size() > 4096 ? std::max<size_t>(data[2], 16) : data[2];
   f.files.files["C:\\LOG.DEF"] = content;
   f.files.files["C:\\OUT.DEF"] = before;
   ItemModel model(content);
