@@ -85,43 +85,9 @@ void read_all(int fd, std::string& transcript) {
   read_lines(fd, transcript, SIZE_MAX);
 }
 
-class SignalsTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_every_line) {
-  const int sig = GetParam();
-  TempDir dir;
-  std::string callers;
-  callers.reserve(size_t(kPairs) * 128);
-  for (int i = 0; i < kPairs; ++i) {
-    callers += record("CALLER " + std::to_string(i) + " from TOWN");
-    callers += record(upload_text(i));
-  }
-  dir.write("CALLERS", callers);
-  dir.write("UPLOADLG.DEF", "");
-
-  Child child = start_gleanlog(dir.path());
-  ASSERT_GT(child.pid, 0);
-  const std::string answers = "uploadlg.def\nc:\\up\\\n";
-  ASSERT_EQ(::write(child.in, answers.data(), answers.size()), ssize_t(answers.size()));
-  // Let the scan run a while, then stop reading: the program soon waits on the
-  // full pipe in the middle of its scan, and the signal comes then. The keys
-  // stay open, so only the signal can end the run early.
-  std::string transcript;
-  read_lines(child.out, transcript, 3000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(::kill(child.pid, sig), 0);
-  read_all(child.out, transcript);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
-  ::close(child.in);
-  ::close(child.out);
-
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_NE(transcript.find("*Break*"), std::string::npos);
-  EXPECT_EQ(transcript.find("Number of files added"), std::string::npos) << "the scan ran to its end";
-
-  // The uploads shown, and the lines that reached the log.
+// The log holds whole lines only, the expected ones in order: one for every
+// upload record the transcript shows, but for a last one not yet handed on.
+void expect_every_line_handed_on(const std::string& transcript, const std::string& log) {
   int shown = 0;
   for (size_t start = 0, end; (end = transcript.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string line = transcript.substr(start, end - start);
@@ -129,7 +95,6 @@ TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_
     ASSERT_EQ(line, upload_text(shown)) << "the records were not shown in order";
     ++shown;
   }
-  std::string log = dir.read("UPLOADLG.DEF");
   int lines = 0;
   size_t at = 0;
   while (at < log.size()) {
@@ -142,6 +107,63 @@ TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_
   EXPECT_GT(lines, 1000);
   EXPECT_LT(shown, kPairs);
   EXPECT_TRUE(lines == shown || lines == shown - 1) << lines << " lines for " << shown << " uploads shown";
+}
+
+// Starts GLEANLOG on a long caller log, lets the scan run, then stops reading
+// its transcript so that it soon waits on the full pipe mid-scan, and sends the
+// signals then. The keys stay open, so only the signals can end the run early.
+struct BlockedRun {
+  explicit BlockedRun(std::initializer_list<int> signals) {
+    std::string callers;
+    callers.reserve(size_t(kPairs) * 128);
+    for (int i = 0; i < kPairs; ++i) {
+      callers += record("CALLER " + std::to_string(i) + " from TOWN");
+      callers += record(upload_text(i));
+    }
+    dir.write("CALLERS", callers);
+    dir.write("UPLOADLG.DEF", "");
+    Child child = start_gleanlog(dir.path());
+    if (child.pid <= 0) return;
+    const std::string answers = "uploadlg.def\nc:\\up\\\n";
+    if (::write(child.in, answers.data(), answers.size()) != ssize_t(answers.size())) return;
+    read_lines(child.out, transcript, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int sig : signals) {
+      ::kill(child.pid, sig);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    read_all(child.out, transcript);
+    ::waitpid(child.pid, &status, 0);
+    ::close(child.in);
+    ::close(child.out);
+    started = true;
+  }
+  TempDir dir;
+  std::string transcript;
+  int status = 0;
+  bool started = false;
+};
+
+class SignalsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_every_line) {
+  BlockedRun run({GetParam()});
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+  EXPECT_EQ(WEXITSTATUS(run.status), 130);
+  EXPECT_NE(run.transcript.find("*Break*"), std::string::npos);
+  EXPECT_EQ(run.transcript.find("Number of files added"), std::string::npos) << "the scan ran to its end";
+  expect_every_line_handed_on(run.transcript, run.dir.read("UPLOADLG.DEF"));
+}
+
+// Disabled: a second signal that comes while the program still waits to take
+// the first ends the process at once, and the lines still buffered for the log
+// are lost, the last one written in part. Enable once that way out writes the
+// channels' buffers first.
+TEST(SignalsTwice, DISABLED_a_second_signal_before_the_first_is_taken_keeps_every_line) {
+  BlockedRun run({SIGTERM, SIGTERM});
+  ASSERT_TRUE(run.started);
+  expect_every_line_handed_on(run.transcript, run.dir.read("UPLOADLG.DEF"));
 }
 
 // A transcript reader that goes away (gleanlog | head) stops nothing: the scan
