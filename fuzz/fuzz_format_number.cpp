@@ -43,14 +43,18 @@ double rounded(double value, int digits) {
 void check(const std::string& text, double value, int digits, char exponent_letter) {
   if (text.size() < 3 || text.back() != ' ') fuzzing::finding("no trailing blank");
   if (text[0] != ' ' && text[0] != '-') fuzzing::finding("no sign position");
-  if ((text[0] == '-') != (value < 0 && rounded(value, digits) != 0)) fuzzing::finding("wrong sign");
+  if ((text[0] == '-') != (value < 0 && rounded(value, digits) != 0))
+    fuzzing::finding("wrong sign");
   std::string body = text.substr(1, text.size() - 2);
   for (char& c : body) {
-    if (c == exponent_letter) c = 'e';
-    else if (c == 'E' || c == 'D') fuzzing::finding("wrong exponent letter");
+    if (c == exponent_letter)
+      c = 'e';
+    else if (c == 'E' || c == 'D')
+      fuzzing::finding("wrong exponent letter");
   }
   double back = std::strtod(body.c_str(), nullptr);
-  if (back != rounded(value, digits)) fuzzing::finding("printed value differs from the rounded value");
+  if (back != rounded(value, digits))
+    fuzzing::finding("printed value differs from the rounded value");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ void prompt_main() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzRun f;
-  for (size_t i = 0; i + 1 < size; i += 2) f.keyboard.push(platform::KeyEvent{data[i], data[i + 1]});
+  for (size_t i = 0; i + 1 < size; i += 2)
+    f.keyboard.push(platform::KeyEvent{data[i], data[i + 1]});
   int status = rt::run_program(f.run, kModule, prompt_main);
   if (status != 0 && status != 130) fuzzing::finding("prompted input ended with an error");
   fuzzing::check_screen(f);

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!expected_status(status)) fuzzing::finding("POSTMAKR ended with an unexpected status");
   fuzzing::check_screen(f);
   fuzzing::check_closed(f);
-  if (f.files.files["C:\\POSTMAKR.CFG"] != config) fuzzing::finding("POSTMAKR changed its configuration");
+  if (f.files.files["C:\\POSTMAKR.CFG"] != config)
+    fuzzing::finding("POSTMAKR changed its configuration");
   if (f.files.files["C:\\UPLOADLG.DEF"] != log) fuzzing::finding("POSTMAKR changed the upload log");
   if (status == 0) {
     for (const auto& [name, bytes] : f.files.files) {

@@ -45,7 +45,8 @@ struct FuzzRun {
 // The cursor and the window are where the screen services promise.
 inline void check_screen(const FuzzRun& f) {
   const rt::ScreenState& s = f.run.screen;
-  if (s.cursor_row < 1 || s.cursor_row > 25 || s.cursor_col < 1 || s.cursor_col > 81) finding("cursor off the screen");
+  if (s.cursor_row < 1 || s.cursor_row > 25 || s.cursor_col < 1 || s.cursor_col > 81)
+    finding("cursor off the screen");
   if (f.display.cursor_row() < 1 || f.display.cursor_row() > 25 || f.display.cursor_col() < 1 ||
       f.display.cursor_col() > 80) {
     finding("display cursor off the screen");

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr size_t kRecord = 64;
-const std::string kDirectory = "C:\\UP\\";  // typed as c:\up\ below
+const std::string kDirectory = "C:\\UP\\";           // typed as c:\up\ below
 const std::string kUnknownDate = "?\?-?\?-?\?\?\?";  // escaped: no trigraphs
 const std::string kOldLines = "C:\\OLD\\A.ZIP  SOMEONE  " + kUnknownDate + "  01:00 PM\r\n";
 
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int32_t count = 0;
   std::string expected = model_lines(callers, count);
-  if ((options & 3) == 3 && !expected.empty()) old_log.pop_back();  // the first line covers the Ctrl-Z
+  if ((options & 3) == 3 && !expected.empty())
+    old_log.pop_back();  // the first line covers the Ctrl-Z
   if (f.files.files["C:\\UPLOADLG.DEF"] != old_log + expected) {
     fuzzing::finding("the upload log is not its old lines and the scan's lines");
   }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double value = rt::text_value(text);
     if (!std::isfinite(value)) fuzzing::finding("text_value gave a value beyond the range");
   } catch (const rt::RunError& e) {
-    if (e.code != rt::kOverflow && e.code != rt::kTypeMismatch) fuzzing::finding("unexpected error from text_value");
+    if (e.code != rt::kOverflow && e.code != rt::kTypeMismatch)
+      fuzzing::finding("unexpected error from text_value");
   }
   return 0;
 }

@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (record_length == 0) record_length = -1;
   std::string body(reinterpret_cast<const char*>(data + 5), size - 5);
   std::string content = body;
-  for (int doubling = data[3] >= 0xF0 ? data[3] - 0xF0 : 0; doubling > 0 && !body.empty(); --doubling) {
+  for (int doubling = data[3] >= 0xF0 ? data[3] - 0xF0 : 0; doubling > 0 && !body.empty();
+       --doubling) {
     if (content.size() * 2 > kMaxFile) break;
     content += content;
   }

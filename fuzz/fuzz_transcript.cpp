@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long cp = next_code_point(transcript, i);
     if (cp < 0) fuzzing::finding("the transcript is not valid UTF-8");
     if (cp == '\n') continue;
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) fuzzing::finding("a control character in the transcript");
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+      fuzzing::finding("a control character in the transcript");
   }
   return 0;
 }

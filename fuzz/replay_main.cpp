@@ -33,7 +33,8 @@ std::vector<std::string> read_corpus(const std::filesystem::path& dir) {
 }
 
 // One small random edit: flip, insert, delete, duplicate a stretch, or splice.
-std::string mutate(const std::string& base, const std::vector<std::string>& all, std::mt19937& rng) {
+std::string mutate(const std::string& base, const std::vector<std::string>& all,
+                   std::mt19937& rng) {
   std::string s = base;
   int edits = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < edits; ++i) {
@@ -42,7 +43,9 @@ std::string mutate(const std::string& base, const std::vector<std::string>& all,
       case 0:
         if (!s.empty()) s[at] = static_cast<char>(rng());
         break;
-      case 1: s.insert(s.begin() + static_cast<long>(at), static_cast<char>(rng())); break;
+      case 1:
+        s.insert(s.begin() + static_cast<long>(at), static_cast<char>(rng()));
+        break;
       case 2:
         if (!s.empty()) s.erase(at, 1 + rng() % 8);
         break;

@@ -70,11 +70,17 @@ TEST(HostileInput, control_bytes_in_callers_reach_standard_output_only_as_glyphs
   std::string high1, high2;
   for (int b = 0x80; b < 0xC0; ++b) high1 += char(b);
   for (int b = 0xC0; b <= 0xFF; ++b) high2 += char(b);
-  const std::string name = "\x1b[2J\x1b]0;owned\x07\x1b[31mEVIL\x9b" "6n";
-  const std::string file = "\x1b[5mX\x00Y\x1b" "c.ZIP";
+  const std::string name =
+      "\x1b[2J\x1b]0;owned\x07\x1b[31mEVIL\x9b"
+      "6n";
+  const std::string file =
+      "\x1b[5mX\x00Y\x1b"
+      "c.ZIP";
   std::string callers = record(name + " from TOWN") +
                         record(std::string(file) + " >> uploaded << 9:15 PM ok") + high1 + high2 +
-                        record("BEFORE\x0c" "AFTER the form feed\x07\x07 bell") +
+                        record(
+                            "BEFORE\x0c"
+                            "AFTER the form feed\x07\x07 bell") +
                         record(std::string("NUL\0\0\0BYTES\x1b", 13));
   dir.write("CALLERS", callers);
   ToolResult r = run_tool("gleanlog", dir.path(), "uploadlg.def\nc:\\up\\\n");
@@ -82,7 +88,8 @@ TEST(HostileInput, control_bytes_in_callers_reach_standard_output_only_as_glyphs
   expect_inert(r.transcript);
   EXPECT_NE(r.transcript.find(glyphs(high1)), std::string::npos) << "80h-BFh shown as their glyphs";
   EXPECT_NE(r.transcript.find(glyphs(high2)), std::string::npos) << "C0h-FFh shown as their glyphs";
-  EXPECT_NE(r.transcript.find(glyphs("\x1b[31mEVIL")), std::string::npos) << "ESC shown as its glyph";
+  EXPECT_NE(r.transcript.find(glyphs("\x1b[31mEVIL")), std::string::npos)
+      << "ESC shown as its glyph";
   EXPECT_NE(r.transcript.find("AFTER the form feed"), std::string::npos);
   // The log keeps the record's bytes as they are; the readers show them as glyphs.
   std::string line = "C:\\UP\\" + file + "  " + name + "  " + kUnknownDate + "  09:15 PM\r\n";
@@ -113,11 +120,13 @@ TEST(HostileInput, a_line_past_the_longest_text_is_cut_and_the_next_line_stays_w
   EXPECT_NE(found.transcript.find("Found file listed in UPLOADLG.DEF on line  # 2\n" + next + "\n"),
             std::string::npos)
       << "the rest of the long line became items of its own";
-  EXPECT_NE(found.transcript.find("Found file listed in UPLOADLG.DEF on line  # 1\n"), std::string::npos);
+  EXPECT_NE(found.transcript.find("Found file listed in UPLOADLG.DEF on line  # 1\n"),
+            std::string::npos);
   std::string cut = long_line.substr(0, 32767);
   std::string shown;  // the long item as the screen rows show it, 80 characters a row
   for (size_t at = 0; at < cut.size(); at += 80) shown += cut.substr(at, 80) + "\n";
-  EXPECT_NE(found.transcript.find(shown), std::string::npos) << "the item is not its first 32767 characters";
+  EXPECT_NE(found.transcript.find(shown), std::string::npos)
+      << "the item is not its first 32767 characters";
   EXPECT_EQ(found.transcript.find(cut + "X"), std::string::npos);
 
   // POSTMAKR's row of the cut item: the date and the time are its last characters.
@@ -125,15 +134,17 @@ TEST(HostileInput, a_line_past_the_longest_text_is_cut_and_the_next_line_stays_w
   ToolResult made = run_tool("postmakr", dir.path(), "");
   EXPECT_EQ(made.status, 0) << made.transcript;
   std::string bulletin = dir.read("BULLET");
-  std::string row = "{C1C:\\UP\\LONG.ZIP" + std::string(15, ' ') + "{C2CALLER" + std::string(13, ' ') +
-                    "{C3XXXXXXXXXX" + std::string(1, ' ') + "{C4XXXXXXXX\r\n";
+  std::string row = "{C1C:\\UP\\LONG.ZIP" + std::string(15, ' ') + "{C2CALLER" +
+                    std::string(13, ' ') + "{C3XXXXXXXXXX" + std::string(1, ' ') +
+                    "{C4XXXXXXXX\r\n";
   EXPECT_NE(bulletin.find(row), std::string::npos) << bulletin.substr(0, 2000);
   EXPECT_NE(bulletin.find("NEXT.ZIP"), std::string::npos);
   EXPECT_EQ(bulletin.substr(bulletin.size() - 5), "{C0\r\n");
 
   // Without two blanks after the uploader the row cannot be cut: a report, as
   // for any such line.
-  dir.write("UPLOADLG.DEF", "C:\\UP\\LONG.ZIP  " + std::string(99984, 'X') + "\r\n" + next + "\r\n");
+  dir.write("UPLOADLG.DEF",
+            "C:\\UP\\LONG.ZIP  " + std::string(99984, 'X') + "\r\n" + next + "\r\n");
   ToolResult refused = run_tool("postmakr", dir.path(), "");
   EXPECT_EQ(refused.status, rt::kIllegalFunctionCall);
   EXPECT_NE(refused.transcript.find("Illegal function call in module POSTMAKR at address "),

@@ -9,8 +9,8 @@
 // for the full disk, in a mount namespace of the program's own (unshare -m), so
 // that no mount outlives the run. Without root the file mode is used, and the
 // mount cases are skipped with a message.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,10 +48,12 @@ ToolResult run_in(const std::string& dir, const std::vector<std::string>& argv,
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      ::close(fd);
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    if (unprivileged && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    if (unprivileged &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(125);
     }
     ::setenv("TOOL", tool.c_str(), 1);
@@ -108,14 +110,19 @@ std::string callers_of(int n, std::string* lines = nullptr) {
     callers += record("FILE" + std::to_string(i) + ".ZIP >> uploaded << 9:15 PM ok");
     if (lines != nullptr) {
       *lines += "C:\\UP\\FILE" + std::to_string(i) + ".ZIP  CALLER " + std::to_string(i) +
-                "  ??""-??""-????  09:15 PM\r\n";
+                "  ??"
+                "-??"
+                "-????  09:15 PM\r\n";
     }
   }
   return callers;
 }
 
 const char kAnswers[] = "uploadlg.def\nc:\\up\\\n";
-const char kOldLog[] = "C:\\OLD\\KEPT.ZIP  SOMEONE  ??""-??""-????  01:00 PM\r\n";
+const char kOldLog[] =
+    "C:\\OLD\\KEPT.ZIP  SOMEONE  ??"
+    "-??"
+    "-????  01:00 PM\r\n";
 
 // A directory that an unprivileged user may work in.
 void open_to_all(const TempDir& dir) {
@@ -155,8 +162,9 @@ TEST(Permissions, DISABLED_a_callers_on_a_read_only_mount_is_scanned) {
 TEST(Permissions, an_upload_log_that_can_only_be_read_is_refused_and_kept) {
   const struct {
     const char* how;
-    bool mount;           // a read-only mount, else the file's mode
-    const char* message;  // a read-only file is refused access; a read-only medium is write-protected
+    bool mount;  // a read-only mount, else the file's mode
+    const char*
+        message;  // a read-only file is refused access; a read-only medium is write-protected
     int status;
   } cases[] = {
       {"file mode", false, "Path/File access error", 75},
@@ -175,7 +183,8 @@ TEST(Permissions, an_upload_log_that_can_only_be_read_is_refused_and_kept) {
     ToolResult r;
     if (c.mount) {
       r = gleanlog_after_mounts(
-          dir.path(), "mount --bind UPLOADLG.DEF UPLOADLG.DEF && mount -o remount,bind,ro UPLOADLG.DEF",
+          dir.path(),
+          "mount --bind UPLOADLG.DEF UPLOADLG.DEF && mount -o remount,bind,ro UPLOADLG.DEF",
           kAnswers);
       if (r.status == kNoMount) {
         std::printf("skipped (%s): no mount namespace here: %s\n", c.how, r.errors.c_str());
@@ -206,8 +215,7 @@ TEST(Permissions, a_disk_that_fills_during_the_scan_gives_disk_full_and_keeps_th
   dir.write("OLD.DEF", kOldLog);
   ::mkdir((dir.path() + "/FULL").c_str(), 0755);
   ToolResult r = gleanlog_after_mounts(
-      dir.path(),
-      "mount -t tmpfs -o size=256k tmpfs FULL && cp OLD.DEF FULL/UPLOADLG.DEF",
+      dir.path(), "mount -t tmpfs -o size=256k tmpfs FULL && cp OLD.DEF FULL/UPLOADLG.DEF",
       "full\\uploadlg.def\nc:\\up\\\n", "cp FULL/UPLOADLG.DEF AFTER.DEF");
   if (r.status == kNoMount) GTEST_SKIP() << "no mount namespace here: " << r.errors;
   EXPECT_EQ(r.status, 61) << r.transcript;
@@ -220,7 +228,8 @@ TEST(Permissions, a_disk_that_fills_during_the_scan_gives_disk_full_and_keeps_th
   std::string added = log.substr(sizeof kOldLog - 1);
   EXPECT_GT(added.size(), 100000u) << "the disk filled too early";
   EXPECT_LT(added.size(), lines.size());
-  EXPECT_EQ(added, lines.substr(0, added.size())) << "the lines before the full disk are not intact";
+  EXPECT_EQ(added, lines.substr(0, added.size()))
+      << "the lines before the full disk are not intact";
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ std::string upload_text(int i) {
 
 std::string log_line(int i) {
   return "C:\\UP\\F" + std::to_string(i) + ".ZIP  CALLER " + std::to_string(i) +
-         "  ??""-??""-????  09:15 PM\r\n";
+         "  ??"
+         "-??"
+         "-????  09:15 PM\r\n";
 }
 
 // GLEANLOG started in dir with pipes on its standard streams and no terminal.
@@ -89,7 +91,8 @@ void read_all(int fd, std::string& transcript) {
 // upload record the transcript shows, but for a last one not yet handed on.
 void expect_every_line_handed_on(const std::string& transcript, const std::string& log) {
   int shown = 0;
-  for (size_t start = 0, end; (end = transcript.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (size_t start = 0, end; (end = transcript.find('\n', start)) != std::string::npos;
+       start = end + 1) {
     std::string line = transcript.substr(start, end - start);
     if (line.find(">> uploaded <<") == std::string::npos) continue;
     ASSERT_EQ(line, upload_text(shown)) << "the records were not shown in order";
@@ -106,7 +109,8 @@ void expect_every_line_handed_on(const std::string& transcript, const std::strin
   }
   EXPECT_GT(lines, 1000);
   EXPECT_LT(shown, kPairs);
-  EXPECT_TRUE(lines == shown || lines == shown - 1) << lines << " lines for " << shown << " uploads shown";
+  EXPECT_TRUE(lines == shown || lines == shown - 1)
+      << lines << " lines for " << shown << " uploads shown";
 }
 
 // Starts GLEANLOG on a long caller log, lets the scan run, then stops reading
@@ -152,7 +156,8 @@ TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
   EXPECT_EQ(WEXITSTATUS(run.status), 130);
   EXPECT_NE(run.transcript.find("*Break*"), std::string::npos);
-  EXPECT_EQ(run.transcript.find("Number of files added"), std::string::npos) << "the scan ran to its end";
+  EXPECT_EQ(run.transcript.find("Number of files added"), std::string::npos)
+      << "the scan ran to its end";
   expect_every_line_handed_on(run.transcript, run.dir.read("UPLOADLG.DEF"));
 }
 

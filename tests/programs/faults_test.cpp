@@ -50,9 +50,15 @@ class RecordingFiles : public platform::MemoryFiles {
   DosError write(Handle h, const void* b, size_t n, size_t& written) override {
     return note(FileCall::write, MemoryFiles::write(h, b, n, written));
   }
-  DosError seek(Handle h, uint64_t p) override { return note(FileCall::seek, MemoryFiles::seek(h, p)); }
-  DosError truncate(Handle h) override { return note(FileCall::truncate, MemoryFiles::truncate(h)); }
-  DosError size(Handle h, uint64_t& out) override { return note(FileCall::size, MemoryFiles::size(h, out)); }
+  DosError seek(Handle h, uint64_t p) override {
+    return note(FileCall::seek, MemoryFiles::seek(h, p));
+  }
+  DosError truncate(Handle h) override {
+    return note(FileCall::truncate, MemoryFiles::truncate(h));
+  }
+  DosError size(Handle h, uint64_t& out) override {
+    return note(FileCall::size, MemoryFiles::size(h, out));
+  }
   DosError close(Handle h) override { return note(FileCall::close, MemoryFiles::close(h)); }
   DosError current_directory(char d, std::string& out) override {
     return note(FileCall::current_directory, MemoryFiles::current_directory(d, out));
@@ -109,8 +115,9 @@ const Fault kFaults[] = {
 };
 
 const char* kind_name(FileCall kind) {
-  static const char* const kNames[] = {"any",   "open", "create",   "open_device", "read", "write",
-                                       "seek",  "truncate", "size", "close", "current_directory"};
+  static const char* const kNames[] = {
+      "any",      "open", "create", "open_device",      "read", "write", "seek",
+      "truncate", "size", "close",  "current_directory"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -142,7 +149,8 @@ void check_faulty_run(const Program& p, const ProgramRun& clean, const ProgramRu
     now = it == r.files.files.end() ? std::string() : it->second;
   }
   if (status == 0) {
-    EXPECT_EQ(r.transcript(), clean.transcript()) << "a normal end after a failure shows something else";
+    EXPECT_EQ(r.transcript(), clean.transcript())
+        << "a normal end after a failure shows something else";
     if (p.written != nullptr) {
       EXPECT_EQ(now, clean.files.files.at(p.written)) << "lost output";
     }
@@ -151,7 +159,8 @@ void check_faulty_run(const Program& p, const ProgramRun& clean, const ProgramRu
   std::string message = rt::error_message(static_cast<uint16_t>(status));
   EXPECT_NE(message, "Unprintable error") << "status " << status << " is no run-time error";
   EXPECT_NE(r.transcript().find(message + " in " + p.report_tail), std::string::npos)
-      << "no report for status " << status << "\n" << r.transcript();
+      << "no report for status " << status << "\n"
+      << r.transcript();
   if ((kind == FileCall::read || kind == FileCall::write) && fault.code != 0) {
     EXPECT_EQ(status, fault.code);
   }
@@ -176,7 +185,8 @@ void sweep(const Program& p) {
   ProgramRun clean;
   p.prepare(clean);
   std::string before;
-  if (p.written != nullptr && clean.files.files.count(p.written)) before = clean.files.files[p.written];
+  if (p.written != nullptr && clean.files.files.count(p.written))
+    before = clean.files.files[p.written];
   ASSERT_EQ(clean.start(*p.module, p.main_procedure), 0) << clean.transcript();
   const std::vector<FileCall> kinds = clean.files.kinds;
   ASSERT_FALSE(kinds.empty());
@@ -203,7 +213,8 @@ std::string big_callers() {
   std::string callers;
   char record[65];
   for (int i = 0; i < 1200; ++i) {
-    std::snprintf(record, sizeof record, "%-64s", ("CALLER NUMBER " + std::to_string(i) + " from TOWN").c_str());
+    std::snprintf(record, sizeof record, "%-64s",
+                  ("CALLER NUMBER " + std::to_string(i) + " from TOWN").c_str());
     callers.append(record, 64);
     std::snprintf(record, sizeof record, "%-64s",
                   ("FILE" + std::to_string(i) + ".ZIP >> uploaded << 9:15 PM ").c_str());
@@ -219,7 +230,10 @@ const std::string& callers_bytes() {
 
 void gleanlog_prepare(ProgramRun& r) {
   r.files.files["C:\\CALLERS"] = callers_bytes();
-  r.files.files["C:\\UPLOADLG.DEF"] = "C:\\OLD\\KEPT.ZIP  SOMEONE  ??""-??""-????  01:00 PM\r\n";
+  r.files.files["C:\\UPLOADLG.DEF"] =
+      "C:\\OLD\\KEPT.ZIP  SOMEONE  ??"
+      "-??"
+      "-????  01:00 PM\r\n";
   r.keyboard.type("uploadlg.def\r");
   r.keyboard.type("c:\\rbbs\\uploads\\\r");
 }
@@ -234,7 +248,9 @@ void postmakr_prepare(ProgramRun& r) {
   std::string log;
   for (int i = 0; i < 1500; ++i) {
     log += "C:\\RBBS\\UPLOADS\\FILE" + std::to_string(i) + ".ZIP  CALLER " + std::to_string(i) +
-           "  ??""-??""-????  09:15 PM\r\n";
+           "  ??"
+           "-??"
+           "-????  09:15 PM\r\n";
   }
   r.files.files["C:\\UPLOADLG.DEF"] = log;
   r.files.files["C:\\POSTMAKR.CFG"] =
@@ -246,20 +262,23 @@ void postmakr_prepare(ProgramRun& r) {
 void sifter_prepare(ProgramRun& r) {
   std::string log;
   for (int i = 0; i < 60; ++i) {
-    log += "C:\\UP\\F" + std::to_string(i) + ".ZIP  CALLER  ??""-??""-????  09:15 PM\r\n";
+    log += "C:\\UP\\F" + std::to_string(i) +
+           ".ZIP  CALLER  ??"
+           "-??"
+           "-????  09:15 PM\r\n";
   }
   r.files.files["C:\\UPLOADLG.DEF"] = log;
   r.keyboard.type("s\rF7.ZIP\ry\rNONE.ZIP\rn\rl\r\r\r\rq\r");
 }
 
 TEST(FaultSweep, gleanlog_appending_to_an_existing_log) {
-  sweep({&gleanlog::kGleanlogModule, gleanlog::gleanlog_main, gleanlog_prepare, "C:\\UPLOADLG.DEF", false,
-         "line No line number in module GLEANLOG at address "});
+  sweep({&gleanlog::kGleanlogModule, gleanlog::gleanlog_main, gleanlog_prepare, "C:\\UPLOADLG.DEF",
+         false, "line No line number in module GLEANLOG at address "});
 }
 
 TEST(FaultSweep, gleanlog_creating_the_log) {
-  sweep({&gleanlog::kGleanlogModule, gleanlog::gleanlog_main, gleanlog_new_log_prepare, "C:\\UPLOADLG.DEF",
-         false, "line No line number in module GLEANLOG at address "});
+  sweep({&gleanlog::kGleanlogModule, gleanlog::gleanlog_main, gleanlog_new_log_prepare,
+         "C:\\UPLOADLG.DEF", false, "line No line number in module GLEANLOG at address "});
 }
 
 TEST(FaultSweep, postmakr_replacing_the_bulletin) {
