@@ -15,6 +15,7 @@
 #include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/memory_display.h"
+#include "platform/memory_files.h"
 #include "runtime/errors.h"
 #include "runtime/run.h"
 #include "runtime/textfile.h"
@@ -174,6 +175,44 @@ TEST(HostileInput, a_log_of_lf_only_line_ends_is_read_as_one_item) {
   EXPECT_EQ(big.status, 0);
   EXPECT_NE(big.transcript.find("on line  # 1\n"), std::string::npos);
   EXPECT_EQ(big.transcript.find("on line  # 2\n"), std::string::npos);
+}
+
+// Disabled: the open compares full names byte for byte, so a name written with
+// "/" where the open file's has "\" is not seen as the same file: GLEANLOG
+// typed "/callers" appends its lines into CALLERS, and a bulletin named
+// "/UPLOADLG.DEF" wipes the upload log. Enable once "/" and "\" compare alike.
+TEST(HostileNames, DISABLED_a_name_written_with_slashes_is_the_same_open_file) {
+  const char* const kSpellings[] = {"/UPLOADLG.DEF", "C:/UPLOADLG.DEF", "c:/uploadlg.def",
+                                    "\\UPLOADLG.DEF"};
+  for (const char* spelling : kSpellings) {
+    for (rt::OpenMode mode : {rt::OpenMode::Output, rt::OpenMode::Append}) {
+      SCOPED_TRACE(spelling);
+      platform::MemoryDisplay display;
+      platform::ScriptedKeyboard keyboard;
+      platform::MemoryFiles files;
+      files.files["C:\\UPLOADLG.DEF"] = "A LINE\r\n";
+      rt::Run run(display, keyboard, files);
+      rt::RunScope scope(run);
+      rt::file_open("UPLOADLG.DEF", 1, -1, rt::OpenMode::Input);
+      EXPECT_EQ(error_of([&] { rt::file_open(spelling, 3, -1, mode); }), rt::kFileAlreadyOpen);
+      rt::file_close({});
+      EXPECT_EQ(files.files["C:\\UPLOADLG.DEF"], "A LINE\r\n");
+    }
+  }
+
+  TempDir dir;
+  const std::string callers = record("ANN from TOWN") + record("A.ZIP >> uploaded << 9:15 PM ok");
+  dir.write("CALLERS", callers);
+  ToolResult glean = run_tool("gleanlog", dir.path(), "/callers\nc:\\up\\\n");
+  EXPECT_EQ(glean.status, rt::kFileAlreadyOpen) << glean.transcript;
+  EXPECT_EQ(dir.read("CALLERS"), callers);
+
+  const std::string log = "C:\\UP\\A.ZIP  ANN  " + kUnknownDate + "  09:15 PM\r\n";
+  dir.write("UPLOADLG.DEF", log);
+  dir.write("POSTMAKR.CFG", "Board\r\n4\r\n{C1\r\n{C2\r\n{C3\r\n{C4\r\n0\r\n/UPLOADLG.DEF\r\n");
+  ToolResult post = run_tool("postmakr", dir.path(), "");
+  EXPECT_EQ(post.status, rt::kFileAlreadyOpen) << post.transcript;
+  EXPECT_EQ(dir.read("UPLOADLG.DEF"), log);
 }
 
 // A caller log of 4 GiB and one record, sparse: the last record below 4 GiB is
