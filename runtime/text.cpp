@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/errors.h"
 
 namespace rt {
@@ -241,20 +245,74 @@ double decimal_value(TextView text, size_t pos) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// The candidate starts among the 16 from at: a bit for each where the text
+// holds the pattern's first and last byte in place.
+unsigned candidates(const char* at, size_t length, __m128i first, __m128i last) {
+  const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 1));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+}
+#endif
+
+// The first candidate start of mask (starts from base) whose middle bytes match too.
+const char* confirmed(unsigned mask, const char* base, TextView pattern) {
+  for (; mask != 0; mask &= mask - 1) {
+    const char* at = base + __builtin_ctz(mask);
+    if (pattern.size() <= 2 || std::memcmp(at + 1, pattern.data() + 1, pattern.size() - 2) == 0) {
+      return at;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int text_find(TextView text, TextView pattern) {
   if (text.empty()) return 0;
   if (pattern.empty()) return 1;
   if (pattern.size() > text.size()) return 0;
-  // The texts searched are short (records, log lines): finding the first byte with
-  // memchr and comparing the rest beats a general substring search's set-up cost.
-  const char* p = text.data();
-  const char* last = text.data() + (text.size() - pattern.size());
-  const char first = pattern[0];
-  const size_t rest = pattern.size() - 1;
-  while (p <= last) {
-    p = static_cast<const char*>(std::memchr(p, first, size_t(last - p) + 1));
+  const char* t = text.data();
+  const size_t length = pattern.size();
+  const size_t last_start = text.size() - length;  // the last place a match can start
+#if defined(__SSE2__)
+  // The texts searched are short (records, log lines): sixteen starts at a time
+  // are tested on the pattern's first and last byte, which almost never both
+  // match by chance, and only those that do are compared whole.
+  if (length >= 2 && last_start >= 15) {
+    const __m128i first = _mm_set1_epi8(pattern.front());
+    const __m128i last = _mm_set1_epi8(pattern.back());
+    size_t i = 0;
+    for (; i + 15 <= last_start; i += 16) {
+      if (const char* at = confirmed(candidates(t + i, length, first, last), t + i, pattern)) {
+        return int(at - t) + 1;
+      }
+    }
+    if (i <= last_start) {
+      // The last starts, in one block that ends at the last start (it tests some
+      // starts again, which found nothing the first time either).
+      const size_t from = last_start - 15;
+      if (const char* at =
+              confirmed(candidates(t + from, length, first, last), t + from, pattern)) {
+        return int(at - t) + 1;
+      }
+    }
+    return 0;
+  }
+#endif
+  // Short texts and one-byte patterns: memchr finds the first byte, then the
+  // rest is compared.
+  const char* p = t;
+  const char* end = t + last_start;
+  const char head = pattern[0];
+  const size_t rest = length - 1;
+  while (p <= end) {
+    p = static_cast<const char*>(std::memchr(p, head, size_t(end - p) + 1));
     if (p == nullptr) return 0;
-    if (std::memcmp(p + 1, pattern.data() + 1, rest) == 0) return int(p - text.data()) + 1;
+    if (std::memcmp(p + 1, pattern.data() + 1, rest) == 0) return int(p - t) + 1;
     ++p;
   }
   return 0;

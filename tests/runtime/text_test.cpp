@@ -89,6 +89,29 @@ TEST(TextFind, reaches_the_end_of_a_full_length_text) {
   EXPECT_EQ(rt::text_find(text, "abd"), 0);
 }
 
+// Every text of up to 70 bytes over a small alphabet, with the pattern placed
+// at every position (and nowhere): the search finds the leftmost match, also
+// next to the ends of the text and across each block of starts it tests at once.
+TEST(TextFind, agrees_with_a_plain_search_at_every_position) {
+  const std::string patterns[] = {"ab",    "aab",  "bba",
+                                  "abcab", "from", ">> uploaded <<",
+                                  "M ",    "  ",   std::string(17, 'a') + "b"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (const std::string& pattern : patterns) {
+    for (size_t size = 0; size <= 70; ++size) {
+      for (size_t at = 0; at <= size + 1; ++at) {
+        std::string text(size, ' ');
+        for (char& c : text) c = "ab M>"[next() % 5];
+        if (at + pattern.size() <= size) text.replace(at, pattern.size(), pattern);
+        size_t plain = text.find(pattern);
+        int expected = plain == std::string::npos ? 0 : int(plain) + 1;
+        ASSERT_EQ(rt::text_find(text, pattern), expected) << shown(text) << " / " << pattern;
+      }
+    }
+  }
+}
+
 TEST(TextCut, left_right_and_mid) {
   struct Row {
     const char* text;
