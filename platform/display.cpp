@@ -46,18 +46,27 @@ GridDisplay::GridDisplay() {
   uniform_.fill(Cell{}.attr);
 }
 
+void GridDisplay::set_uniform(int slot, int16_t attr) {
+  uniform_[slot] = attr;
+  if (attr == clear_attr_) {
+    to_clear_ &= ~(1u << slot);
+  } else {
+    to_clear_ |= 1u << slot;
+  }
+}
+
 void GridDisplay::blank_slot(int slot, uint8_t attr) {
   extent_[slot] = 0;
   if (uniform_[slot] == attr) return;
   fill_blank(rows_[slot], attr);
-  uniform_[slot] = attr;
+  set_uniform(slot, attr);
 }
 
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   if (n <= 0) return;
   const int slot = index_[row - 1];
   Row& cells = rows_[slot];
-  uniform_[slot] = -1;
+  set_uniform(slot, -1);
   // Where the row's text ends now. Cells past the run keep their old state; only
   // when the run blanks out the old end is the part before the run looked at.
   const int run_last = last_nonblank_column(bytes, n, col);
@@ -116,7 +125,17 @@ void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
 
 void GridDisplay::clear(uint8_t attr) {
   on_clear();
-  for (int slot = 0; slot < kScreenHeight; ++slot) blank_slot(slot, attr);
+  if (attr != clear_attr_) {
+    clear_attr_ = attr;
+    to_clear_ = 0;
+    for (int slot = 0; slot < kScreenHeight; ++slot) {
+      if (uniform_[slot] != attr) to_clear_ |= 1u << slot;
+    }
+  }
+  // Only the rows that hold anything else than blanks in attr.
+  for (uint32_t rest = to_clear_; rest != 0; rest &= rest - 1) {
+    blank_slot(std::countr_zero(rest), attr);
+  }
 }
 
 void GridDisplay::set_cursor(int row, int col) {

@@ -107,8 +107,13 @@ class GridDisplay : public Display {
   std::array<uint8_t, kScreenHeight> extent_;
   // Per slot: the attribute when every cell is a 20h in it, -1 when not known so.
   std::array<int16_t, kScreenHeight> uniform_;
+  // A bit per slot that is not known to be all blanks in clear_attr_: the rows
+  // a clear in that attribute has to fill.
+  uint32_t to_clear_ = 0;
+  uint8_t clear_attr_ = Cell{}.attr;
   // Makes a slot all blanks in attr (nothing to do when it is so already).
   void blank_slot(int slot, uint8_t attr);
+  void set_uniform(int slot, int16_t attr);
   int cursor_row_ = 1;
   int cursor_col_ = 1;
   bool cursor_visible_ = false;

@@ -125,7 +125,21 @@ void TranscriptDisplay::on_row_scrolled_off(const Row& row) {
 
 void TranscriptDisplay::on_clear() {
   int last = last_nonblank_row();
-  for (int row = 1; row <= last; ++row) write_row(row_cells(row));
+  for (int row = 1; row <= last;) {
+    const Row& cells = row_cells(row);
+    if (row_extent(cells) != 0) {
+      write_row(cells);
+      ++row;
+      continue;
+    }
+    // A run of blank rows is a run of line ends.
+    int blank = 1;
+    while (row + blank <= last && row_extent(row_cells(row + blank)) == 0) ++blank;
+    if (used_ + static_cast<size_t>(blank) > kFlushAt) flush();
+    std::memset(buffer_.get() + used_, '\n', static_cast<size_t>(blank));
+    used_ += static_cast<size_t>(blank);
+    row += blank;
+  }
 }
 
 void TranscriptDisplay::finish() {

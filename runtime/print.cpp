@@ -150,11 +150,12 @@ PrintSink& screen_sink() {
 
 void print_text(PrintSink& sink, TextView text) {
   const size_t length = text.size();
-  const int col0 = sink.column() - 1;
   const int width = sink.width();
-  const bool fits =
-      width == kUnlimitedWidth || (length < kLongItem && static_cast<int>(length) <= width - col0);
-  if (!fits && col0 != 0) sink.line_end();
+  if (width != kUnlimitedWidth) {  // a file line is never broken: no column to ask for
+    const int col0 = sink.column() - 1;
+    const bool fits = length < kLongItem && static_cast<int>(length) <= width - col0;
+    if (!fits && col0 != 0) sink.line_end();
+  }
   if (length > 0) sink.write(text.data(), length);
 }
 
