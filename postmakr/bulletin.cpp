@@ -28,14 +28,21 @@ rt::TextView without_leading_blanks(rt::TextView text) {
   size_t first = text.find_first_not_of(' ');
   return first == rt::TextView::npos ? rt::TextView() : text.substr(first);
 }
-rt::TextView without_trailing_blanks(rt::TextView text) {
-  size_t last = text.find_last_not_of(' ');
-  return last == rt::TextView::npos ? rt::TextView() : text.substr(0, last + 1);
-}
-// text_trim_left of text_trim_right, copying only when there is a blank to drop.
+// text_trim_left of text_trim_right, in place.
 void trim_both_ends(rt::Text& text) {
-  rt::TextView trimmed = without_leading_blanks(without_trailing_blanks(text));
-  if (trimmed.size() != text.size()) text = rt::Text(trimmed);
+  size_t last = text.find_last_not_of(' ');
+  if (last == rt::Text::npos) {
+    text.clear();
+    return;
+  }
+  text.resize(last + 1);
+  size_t first = text.find_first_not_of(' ');
+  if (first > 0) text.erase(0, first);
+}
+// text_left with its error for a negative count, as a view.
+rt::TextView left_of_checked(rt::TextView text, int n) {
+  if (n < 0) rt::run_error(rt::kIllegalFunctionCall);
+  return text.substr(0, static_cast<size_t>(n));
 }
 
 // The rule above and below the column heading.
@@ -60,19 +67,23 @@ void write_rule(int channel, const BulletinConfig& config) {
 
 UploadColumns parse_upload_line(rt::TextView line) {
   UploadColumns columns;
+  parse_upload_line(line, columns);
+  return columns;
+}
+
+void parse_upload_line(rt::TextView line, UploadColumns& columns) {
   // Positions are whole numbers well inside a single-precision real, so p - 1,
   // p + 1 and q - 1 are exact as plain integers. A count of -1 (no blank, no
   // double blank) is text_left's "Illegal function call".
   int p = rt::text_find(line, " ");
-  columns.file = rt::text_left(line, p - 1);
+  columns.file.assign(left_of_checked(line, p - 1));
   trim_both_ends(columns.file);
   rt::TextView window = without_leading_blanks(mid_of(line, p + 1, 31));
   int q = rt::text_find(window, "  ");
-  columns.uploader = rt::text_left(window, q - 1);
+  columns.uploader.assign(left_of_checked(window, q - 1));
   trim_both_ends(columns.uploader);
-  columns.date = rt::Text(left_of(without_leading_blanks(right_of(line, 21)), 10));
-  columns.time = rt::Text(right_of(line, 8));
-  return columns;
+  columns.date.assign(left_of(without_leading_blanks(right_of(line, 21)), 10));
+  columns.time.assign(right_of(line, 8));
 }
 
 void write_bulletin_heading(int channel, const BulletinConfig& config) {

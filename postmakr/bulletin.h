@@ -17,6 +17,8 @@ struct UploadColumns {
 // Example: 'E:\UP\GAME.ZIP  JOHN DOE  ??-??-????  09:41 PM' gives 'E:\UP\GAME.ZIP',
 // 'JOHN DOE', '??-??-????' and '09:41 PM'.
 UploadColumns parse_upload_line(rt::TextView line);
+// The same into columns, whose texts' storage is used again (one per run).
+void parse_upload_line(rt::TextView line, UploadColumns& columns);
 // The heading, on channel.
 void write_bulletin_heading(int channel, const BulletinConfig& config);
 // One row, on channel: tab stops at columns 33, 55 and 69.

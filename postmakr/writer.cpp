@@ -35,14 +35,15 @@ void postmakr_main() {
 
   rt::statement();
   float line_counter = 1;
-  rt::Text line;  // one text for every item: its storage is used again
+  rt::Text line;  // one text for every item, and one set of columns: their storage is used again
+  UploadColumns columns;
   for (;;) {
     rt::statement();
     if (rt::file_at_end(1)) break;
     rt::statement();
     rt::file_read_item(1, line);
     rt::statement();
-    UploadColumns columns = parse_upload_line(line);
+    parse_upload_line(line, columns);
     rt::statement();
     write_bulletin_row(3, config, columns);
     rt::statement();
