@@ -285,42 +285,46 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   }
 }
 
-constexpr size_t kShortWrite = 32;
+#if defined(__SSE2__)
+// The set bits of a 16-bit mask, without a library call on machines that have
+// no population-count instruction.
+unsigned bits_in_16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+#endif
 
 // The column after bytes: CR goes back to column 1, a byte of 20h or more
-// advances by one (in 8 bits), every other byte leaves the column.
+// advances by one (in 8 bits), every other byte leaves the column. Sixteen
+// bytes at a time, then one at a time; the count stays in a register.
 uint8_t column_after(uint8_t column, const char* bytes, size_t n) {
-  if (n <= kShortWrite) {
-    // Most writes are a few bytes (a field, a separator, a line end): a plain
-    // loop costs less than setting up the searches below.
-    for (size_t i = 0; i < n; ++i) {
-      const auto b = static_cast<uint8_t>(bytes[i]);
-      if (b == '\r') {
-        column = 0;
-      } else if (b >= 0x20) {
-        ++column;
-      }
-    }
-    return column;
-  }
-  if (const void* cr = ::memrchr(bytes, '\r', n)) {
-    column = 0;
-    size_t from = size_t(static_cast<const char*>(cr) - bytes) + 1;
-    bytes += from;
-    n -= from;
-  }
-  size_t controls = 0;  // bytes below 20h
+  unsigned count = column;
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi8(0x1F);
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i blank = _mm_set1_epi8(0x20);
   for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, limit), v);
-    controls += size_t(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(low))));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // A byte of 20h or more is its own unsigned maximum with 20h.
+    unsigned advancing =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v)));
+    const unsigned returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    if (returns != 0) {
+      // Only the bytes after the block's last CR count, from column 1.
+      const int last = 31 - __builtin_clz(returns);
+      advancing &= ~((2u << last) - 1);
+      count = 0;
+    }
+    count += bits_in_16(advancing);
   }
 #endif
-  for (; i < n; ++i) controls += static_cast<uint8_t>(bytes[i]) < 0x20;
-  return static_cast<uint8_t>(column + (n - controls));
+  for (; i < n; ++i) {
+    const unsigned b = static_cast<uint8_t>(bytes[i]);
+    count = b == '\r' ? 0u : count + (b >= 0x20 ? 1u : 0u);
+  }
+  return static_cast<uint8_t>(count);
 }
 
 // ---------------------------------------------------------------------------
