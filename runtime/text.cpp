@@ -249,12 +249,16 @@ namespace {
 
 #if defined(__SSE2__)
 // The candidate starts among the 16 from at: a bit for each where the text
-// holds the pattern's first and last byte in place.
-unsigned candidates(const char* at, size_t length, __m128i first, __m128i last) {
+// holds the pattern's first, second and last byte in place (the second is
+// the first again for a two-byte pattern).
+unsigned candidates(const char* at, size_t length, __m128i first, __m128i second, __m128i last) {
   const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + (length > 2)));
   const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 1));
+  const __m128i both_ends =
+      _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last));
   return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+      _mm_movemask_epi8(_mm_and_si128(both_ends, _mm_cmpeq_epi8(nexts, second))));
 }
 #endif
 
@@ -280,14 +284,17 @@ int text_find(TextView text, TextView pattern) {
   const size_t last_start = text.size() - length;  // the last place a match can start
 #if defined(__SSE2__)
   // The texts searched are short (records, log lines): sixteen starts at a time
-  // are tested on the pattern's first and last byte, which almost never both
-  // match by chance, and only those that do are compared whole.
+  // are tested on the pattern's first, second and last byte, which almost never
+  // all match by chance (a log line's directory often holds a file name's first
+  // and last letter 8 apart), and only those that do are compared whole.
   if (length >= 2 && last_start >= 15) {
     const __m128i first = _mm_set1_epi8(pattern.front());
+    const __m128i second = _mm_set1_epi8(pattern[length > 2 ? 1 : 0]);
     const __m128i last = _mm_set1_epi8(pattern.back());
     size_t i = 0;
     for (; i + 15 <= last_start; i += 16) {
-      if (const char* at = confirmed(candidates(t + i, length, first, last), t + i, pattern)) {
+      if (const char* at =
+              confirmed(candidates(t + i, length, first, second, last), t + i, pattern)) {
         return int(at - t) + 1;
       }
     }
@@ -296,7 +303,7 @@ int text_find(TextView text, TextView pattern) {
       // starts again, which found nothing the first time either).
       const size_t from = last_start - 15;
       if (const char* at =
-              confirmed(candidates(t + from, length, first, last), t + from, pattern)) {
+              confirmed(candidates(t + from, length, first, second, last), t + from, pattern)) {
         return int(at - t) + 1;
       }
     }

@@ -365,9 +365,20 @@ bool refill(ChannelEntry& e) {
   return true;
 }
 
+// has_byte beyond its common case.
+bool has_byte_slow(ChannelEntry& e);
+
 // Whether a byte can be taken: refills the buffer as needed; a Ctrl-Z of a disk
-// file stays in place and ends the channel for good.
-bool has_byte(ChannelEntry& e) {
+// file stays in place and ends the channel for good. The common case (a byte
+// in the buffer that is no Ctrl-Z) is decided inline.
+inline bool has_byte(ChannelEntry& e) {
+  if (e.more_data && e.position < e.count && static_cast<uint8_t>(e.buffer[e.position]) != kCtrlZ) {
+    return true;
+  }
+  return has_byte_slow(e);
+}
+
+bool has_byte_slow(ChannelEntry& e) {
   if (!e.more_data) return false;
   if (e.position == e.count && !refill(e)) return false;
   if (static_cast<uint8_t>(e.buffer[e.position]) == kCtrlZ && ctrl_z_ends(e)) {
@@ -552,13 +563,34 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
   }
 }
 
+// The first comma or byte of 1Ah and below in [p, end), or end: a search that
+// finds every stop of an unquoted item (and some other control bytes, which
+// send the item the byte rules' way), with two tests per byte instead of five.
+const char* first_comma_or_low_byte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte of 1Ah or below is its own unsigned minimum with 1Ah.
+    const __m128i hit =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, highest_low), v), _mm_cmpeq_epi8(v, comma));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != ',' && static_cast<uint8_t>(*p) > kCtrlZ) ++p;
+  return p;
+}
+
 // The common unquoted item, taken in one copy: its end (a comma, or a CR) is
 // already in the buffer with no other stop byte before it. The result is the
 // one read_unquoted gives. False, with nothing taken, for any other item.
 bool take_item_in_buffer(ChannelEntry& e, Collected& text) {
   const char* p = e.buffer.data() + e.position;
   const char* end = e.buffer.data() + e.count;
-  const char* stop = unquoted_stops().find(p, end);
+  const char* stop = first_comma_or_low_byte(p, end);
   if (stop == end || (*stop != ',' && *stop != '\r')) return false;
   text.add(p, size_t(stop - p));
   e.position += size_t(stop - p) + 1;
