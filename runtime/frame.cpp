@@ -186,6 +186,7 @@ int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) 
   RunScope scope(run);
   FrameState& frame = run.frame;
   frame.module = &module;
+  frame.statement_checks = module.statement_checks;
   frame.poll_countdown = kPollEvery;
   int status = kExitOk;
   try {

@@ -22,24 +22,25 @@ inline constexpr ModuleRecord kNoModule{"        ", false, false};
 
 // How a run is ending; also its exit status.
 enum ExitStatus : int {
-  kExitOk = 0,        // program_end
-  kExitStartup = 1,   // a start-up form report
-  kExitBreak = 130,   // a break, the end of the key stream included
+  kExitOk = 0,       // program_end
+  kExitStartup = 1,  // a start-up form report
+  kExitBreak = 130,  // a break, the end of the key stream included
   // a statement report exits with the RunError's code (1 to 255)
 };
 
 struct FrameState {
   const ModuleRecord* module = &kNoModule;
-  std::source_location where{};       // the statement running now
-  int line_label = 0;                 // the labelled block running now; 0 none
-  uint16_t error_code = 0;            // the condition ending the program; 0 while none
-  bool input_is_console = false;      // keys come from the console
-  bool output_is_console = false;     // the screen is the console
-  bool watch_installed = false;       // the keyboard watch is on
+  bool statement_checks = false;   // the module's statement_checks, at hand for statement()
+  std::source_location where{};    // the statement running now
+  int line_label = 0;              // the labelled block running now; 0 none
+  uint16_t error_code = 0;         // the condition ending the program; 0 while none
+  bool input_is_console = false;   // keys come from the console
+  bool output_is_console = false;  // the screen is the console
+  bool watch_installed = false;    // the keyboard watch is on
   bool break_pending = false;
   bool paused = false;
   bool printer_echo = false;
-  unsigned poll_countdown = 0;        // statements until the keyboard is polled again
+  unsigned poll_countdown = 0;             // statements until the keyboard is polled again
   platform::Keyboard* keyboard = nullptr;  // the run's keyboard, for the cheap check
 };
 
@@ -65,7 +66,7 @@ void break_check();
 inline void statement(std::source_location where = std::source_location::current()) {
   FrameState& frame = *detail::current_frame;
   frame.where = where;
-  if (frame.module->statement_checks &&
+  if (frame.statement_checks &&
       (!frame.watch_installed || --frame.poll_countdown == 0 || frame.paused ||
        frame.break_pending || frame.keyboard->requests_pending())) {
     break_check();

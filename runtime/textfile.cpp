@@ -570,13 +570,22 @@ const char* first_comma_or_low_byte(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // A byte of 1Ah or below is its own unsigned minimum with 1Ah.
-    const __m128i hit =
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, highest_low), v), _mm_cmpeq_epi8(v, comma));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  // A bit for each byte of the 16 at q that is a comma or of 1Ah and below (its
+  // own unsigned minimum with 1Ah).
+  auto hits = [&](const char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, highest_low), v), _mm_cmpeq_epi8(v, comma))));
+  };
+  // Thirty-two bytes a step: a log line's item end is found in one or two.
+  while (end - p >= 32) {
+    const unsigned mask = hits(p) | hits(p + 16) << 16;
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 32;
+  }
+  if (end - p >= 16) {
+    const unsigned mask = hits(p);
+    if (mask != 0) return p + __builtin_ctz(mask);
     p += 16;
   }
 #endif
