@@ -32,20 +32,38 @@ TextView left_of(TextView text, int n) {
   return text.substr(0, static_cast<size_t>(n));
 }
 
-// Trimmed at the right, then at the left.
-Text trimmed(TextView text) {
-  return rt::text_trim_left(rt::text_trim_right(text));
+// text_trim_left of text_trim_right (blanks only), as a view.
+TextView trimmed(TextView text) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last == TextView::npos) return TextView();
+  return text.substr(0, last + 1).substr(text.find_first_not_of(' '));
 }
 
 // The time of an upload record: the text up to the "M" of its first "M " (once
 // the record's own blanks are trimmed away), its last 8 characters, trimmed; a
-// one-digit hour gets its leading "0".
-Text upload_time(TextView record) {
-  Text t = trimmed(record);
-  int k = rt::text_find(t, kTimeEnd);
-  Text time = trimmed(rt::text_right(left_of(t, k), kTimeLength));
-  if (rt::text_length(time) == kTimeLength - 1) time = rt::text_concat("0", time);
-  return time;
+// one-digit hour gets its leading "0". Written into time, whose storage is used
+// again: the cuts are views, as text_left, text_right and the trims would give.
+void upload_time(TextView record, Text& time) {
+  const TextView t = trimmed(record);
+  const int k = rt::text_find(t, kTimeEnd);
+  TextView up_to_m = left_of(t, k);
+  if (up_to_m.size() > static_cast<size_t>(kTimeLength)) {
+    up_to_m.remove_prefix(up_to_m.size() - kTimeLength);  // text_right of 8
+  }
+  const TextView cut = trimmed(up_to_m);
+  time.clear();
+  if (rt::text_length(cut) == kTimeLength - 1) time += '0';
+  time += cut;
+}
+
+// The upload directory followed by the file name, as text_concat gives it
+// ("Illegal function call" beyond the longest text), into path.
+void join_path(TextView directory, TextView file_name, Text& path) {
+  if (directory.size() + file_name.size() > static_cast<size_t>(rt::kMaxTextLength)) {
+    rt::run_error(rt::kIllegalFunctionCall);
+  }
+  path.assign(directory);
+  path += file_name;
 }
 
 }  // namespace
@@ -59,7 +77,8 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
   int32_t record_number = 1;
   int32_t upload_count = 0;
   // The uploader and the date are scan state: replaced at every caller record and
-  // carried by every entry until the next one.
+  // carried by every entry until the next one. The entry's texts keep their
+  // storage from record to record.
   UploadEntry entry;
   // The last file length the system gave. Asking for it costs a system call, so
   // it is asked afresh only when the next record lies beyond it; the end is
@@ -79,18 +98,18 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
     rt::statement();  // a caller record names the uploader
     int p = rt::text_find(record, kCallerMarker);
     if (p > 0) {
-      entry.uploader = trimmed(left_of(record, p - 1));
-      entry.date = kUnknownDate;
+      entry.uploader.assign(trimmed(left_of(record, p - 1)));
+      entry.date.assign(kUnknownDate);
     }
     rt::statement();  // an upload record, tested after the caller test
     int q = rt::text_find(record, kUploadMarker);
     if (q > 0) {
       rt::statement();
-      Text file_name = trimmed(left_of(record, q - 1));
+      const TextView file_name = trimmed(left_of(record, q - 1));
       rt::statement();
-      entry.time = upload_time(record);
+      upload_time(record, entry.time);
       rt::statement();  // hand the entry on before the next record is read
-      entry.path = rt::text_concat(directory, file_name);
+      join_path(directory, file_name, entry.path);
       consumer(entry);
       rt::statement();  // count it; "Overflow" past 2147483647
       upload_count = rt::checked_add(upload_count, 1);

@@ -33,6 +33,17 @@ bool is_blank(uint8_t ch) {
 // The column (from 1) of the last byte of bytes[0, n) that is not blank,
 // counted from col; 0 when all are blank.
 int last_nonblank_column(const uint8_t* bytes, int n, int col) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes a step from the end: 20h and 00h are the only bytes with no
+    // bit set outside 20h, and the highest such bit found is the last byte that
+    // is not blank. Records end in long runs of blanks.
+    for (; n >= 8; n -= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, bytes + n - 8, sizeof eight);
+      const uint64_t marks = eight & ~0x2020202020202020ull;
+      if (marks != 0) return col + n - 8 + (63 - std::countl_zero(marks)) / 8;
+    }
+  }
   while (n > 0 && is_blank(bytes[n - 1])) --n;
   return n > 0 ? col + n - 1 : 0;
 }
@@ -40,7 +51,7 @@ int last_nonblank_column(const uint8_t* bytes, int n, int col) {
 }  // namespace
 
 GridDisplay::GridDisplay() {
-  for (int i = 0; i < kScreenHeight; ++i) index_[i] = i;
+  for (int i = 0; i < kScreenHeight; ++i) index_[i] = static_cast<uint8_t>(i);
   for (Row& row : rows_) row.fill(Cell{});
   extent_.fill(0);
   uniform_.fill(Cell{}.attr);
@@ -117,8 +128,8 @@ void GridDisplay::clear_row(int row, uint8_t attr) {
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   on_row_scrolled_off(rows_[index_[top - 1]]);
   // The lost row's slot becomes the new bottom row; the others move up one index.
-  const int lost = index_[top - 1];
-  for (int i = top - 1; i < bottom - 1; ++i) index_[i] = index_[i + 1];
+  const uint8_t lost = index_[top - 1];
+  std::memmove(&index_[top - 1], &index_[top], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
   blank_slot(lost, attr);
 }

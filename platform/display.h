@@ -102,7 +102,7 @@ class GridDisplay : public Display {
 
  private:
   std::array<Row, kScreenHeight> rows_;
-  std::array<int, kScreenHeight> index_;  // screen row - 1 -> slot in rows_
+  std::array<uint8_t, kScreenHeight> index_;  // screen row - 1 -> slot in rows_
   // Per slot: the column of the last cell that is not blank, 0 for a blank row.
   std::array<uint8_t, kScreenHeight> extent_;
   // Per slot: the attribute when every cell is a 20h in it, -1 when not known so.
