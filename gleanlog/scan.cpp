@@ -84,6 +84,7 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
   // it is asked afresh only when the next record lies beyond it; the end is
   // decided on a fresh answer only, so a log that grows meanwhile is followed.
   int64_t known_length = -1;
+  int32_t reread = 0;  // the record read once more after a short read
   for (;;) {
     rt::statement();  // the end: the next record is not whole
     if (record_number * kRecordLength > known_length) {
@@ -92,6 +93,14 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
     }
     rt::statement();  // read it into the record buffer
     rt::record_get(kCallersChannel, record_number);
+    if (record.back() == '\0' && record_number != reread && rt::file_at_end(kCallersChannel)) {
+      // A short record: the log was cut shorter since its length was asked.
+      // Ask again and read the record once more, rather than show zero bytes
+      // that are not in the log.
+      reread = record_number;
+      known_length = -1;
+      continue;
+    }
     rt::statement();  // show all 64 characters on a line of their own
     rt::print_text(rt::screen_sink(), record);
     rt::print_end_line(rt::screen_sink());

@@ -211,6 +211,26 @@ TEST_F(ScanTest, a_log_that_grows_during_the_scan_is_followed_to_its_new_end) {
   EXPECT_EQ(g_entries[1].path, std::string(kDirectory) + "TWO.ZIP");
 }
 
+TEST_F(ScanTest, a_log_cut_shorter_during_the_scan_ends_at_its_new_end) {
+  // More records than one read-ahead block holds, so that records past the cut
+  // are asked of the file again; the cut comes with the first upload.
+  std::vector<std::string> texts(1100, "activity");
+  texts[0] = " FIRST.ZIP >> uploaded << 01:00 AM x";
+  texts[1029] = "THE LAST RECORD LEFT";
+  files.files[kCallersName] = records(texts);
+  rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
+  gleanlog::bind_record_text();
+  gleanlog::scan_caller_log(kDirectory, [](const UploadEntry& entry) {
+    collect(entry);
+    auto& callers = static_cast<platform::MemoryFiles&>(rt::current_run().files).files;
+    callers[kCallersName].resize(1030 * 64);
+  });
+  rt::file_close({1});
+  EXPECT_EQ(g_entries.size(), 1u);
+  // No blank lines of zero bytes after the log's last record.
+  EXPECT_EQ(row(run.screen.cursor_row - 1), "THE LAST RECORD LEFT");
+}
+
 // The directory the next scan into the upload log joins to the file names.
 std::string g_directory;
 
