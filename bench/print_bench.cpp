@@ -20,7 +20,7 @@ void BM_FormatNumberWholeSingle(benchmark::State& state) {
   float value = 1;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rt::format_number(value));
-    value = value + 1;
+    value = value < 9999999 ? value + 1 : 1;  // whole numbers of up to 7 digits
   }
 }
 BENCHMARK(BM_FormatNumberWholeSingle);

@@ -121,22 +121,25 @@ void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, 
 Text format_real(double value, int precision, double whole_limit, char exponent_letter) {
   if (value == 0) return " 0 ";  // negative zero included
   if (std::isnan(value)) return " NAN ";
-  Text out;
-  out += std::signbit(value) ? '-' : ' ';
+  const char sign = std::signbit(value) ? '-' : ' ';
   double magnitude = std::fabs(value);
+  if (magnitude < whole_limit && magnitude == std::floor(magnitude)) {
+    // A whole number of at most `precision` digits is exact in the type and shows
+    // all its digits: the counters and line numbers of the programs. Built in
+    // place and made a text once.
+    char buffer[24];
+    buffer[0] = sign;
+    auto digits = static_cast<uint64_t>(magnitude);
+    char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, digits).ptr;
+    *end++ = ' ';
+    return Text(buffer, end);
+  }
+  Text out(1, sign);
   if (std::isinf(magnitude)) {
     out += "INF ";  // no arithmetic of the programs gets here; never a crash
     return out;
   }
-  if (magnitude < whole_limit && magnitude == std::floor(magnitude)) {
-    // A whole number of at most `precision` digits is exact in the type and shows
-    // all its digits: the counters and line numbers of the programs.
-    char buffer[20];
-    auto digits = static_cast<uint64_t>(magnitude);
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, digits).ptr);
-  } else {
-    layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
-  }
+  layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
   out += ' ';
   return out;
 }

@@ -261,6 +261,22 @@ void write_through(ChannelEntry& e, const char* bytes, size_t n) {
   if (written < n) fail_channel(e, e.char_device ? kDeviceIOError : kDiskFull);
 }
 
+// memcpy for the few bytes of most writes (a field, a separator, a line end):
+// two overlapping moves of a fixed size, inline, instead of a library call.
+inline void copy_bytes(char* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 // Writes the buffered bytes; the first flush of an Output file cuts it to 0.
 void flush(ChannelEntry& e) {
   if (e.truncate_pending) {
@@ -939,7 +955,7 @@ void ChannelSink::write(const char* bytes, size_t n) {
     return;
   }
   if (e.block - e.out_count >= n) {  // the common case: it fits in the block
-    std::memcpy(e.out.get() + e.out_count, bytes, n);
+    copy_bytes(e.out.get() + e.out_count, bytes, n);
     e.out_count += n;
     return;
   }
