@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -123,20 +124,41 @@ void die_by(int sig) {
   ::raise(sig);  // blocked until the handler returns, then the default action
 }
 
-// SIGINT, SIGTERM, SIGHUP: a break request while the watch is on. A second one
-// that arrives before the program took the first (it is stuck outside the
-// statements) ends it at once.
+// When the pending break request was posted, in monotonic nanoseconds.
+std::atomic<long long> g_break_posted_at{0};
+
+// A program that has not taken a break request for this long is stuck (a write
+// that does not return, say): a repeated signal then ends it at once. A repeat
+// sooner only waits for the first, so that the channels are closed in order and
+// no line already handed on is lost.
+constexpr long long kStuckAfterNs = 2'000'000'000;
+
+long long monotonic_ns() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// SIGINT, SIGTERM, SIGHUP: a break request while the watch is on; without the
+// watch (POSTMAKR) the signal's default action.
 void on_break_signal(int sig) {
   int saved_errno = errno;
   Keyboard* keyboard = g_keyboard.load();
-  if (keyboard != nullptr && g_watch.load() && !keyboard->requests_pending()) {
+  if (keyboard == nullptr || !g_watch.load()) {
+    die_by(sig);  // takes effect once this handler returns
+    errno = saved_errno;
+    return;
+  }
+  long long now = monotonic_ns();
+  if (!(keyboard->peek_requests() & kBreakRequest)) {
+    g_break_posted_at.store(now);
     keyboard->post_request(kBreakRequest);
     int wake = g_wake_fd.load();
     if (wake >= 0) {
       char byte = 'b';
       [[maybe_unused]] ssize_t ignored = ::write(wake, &byte, 1);
     }
-  } else {
+  } else if (now - g_break_posted_at.load() >= kStuckAfterNs) {
     die_by(sig);
   }
   errno = saved_errno;

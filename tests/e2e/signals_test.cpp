@@ -161,11 +161,10 @@ TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_
   expect_every_line_handed_on(run.transcript, run.dir.read("UPLOADLG.DEF"));
 }
 
-// Disabled: a second signal that comes while the program still waits to take
-// the first ends the process at once, and the lines still buffered for the log
-// are lost, the last one written in part. Enable once that way out writes the
-// channels' buffers first.
-TEST(SignalsTwice, DISABLED_a_second_signal_before_the_first_is_taken_keeps_every_line) {
+// A second signal that comes while the program still waits to take the first
+// (its transcript reader has stopped reading) only waits for it too: the lines
+// buffered for the log are not lost.
+TEST(SignalsTwice, a_second_signal_before_the_first_is_taken_keeps_every_line) {
   BlockedRun run({SIGTERM, SIGTERM});
   ASSERT_TRUE(run.started);
   expect_every_line_handed_on(run.transcript, run.dir.read("UPLOADLG.DEF"));

@@ -152,7 +152,7 @@ TEST(BreakSignalsDeathTest, without_the_watch_sigint_ends_the_program) {
       testing::KilledBySignal(SIGINT), "");
 }
 
-TEST(BreakSignalsDeathTest, a_second_break_before_the_first_was_taken_ends_the_program) {
+TEST(BreakSignalsDeathTest, a_quick_second_break_waits_for_the_first_to_be_taken) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -162,6 +162,22 @@ TEST(BreakSignalsDeathTest, a_second_break_before_the_first_was_taken_ends_the_p
         keyboard->set_watch(true);
         ::raise(SIGTERM);
         if (!keyboard->requests_pending()) std::_Exit(3);
+        ::raise(SIGTERM);
+        std::_Exit(keyboard->take_requests() == platform::kBreakRequest ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(BreakSignalsDeathTest, a_break_left_untaken_lets_a_later_signal_end_the_program) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::install_host_signals();
+        Pipe pipe;
+        auto keyboard = platform::make_stream_keyboard(pipe.fds[0]);
+        keyboard->set_watch(true);
+        ::raise(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // stuck, say, in a write
         ::raise(SIGTERM);
         std::_Exit(0);
       },
