@@ -87,9 +87,10 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
   int32_t reread = 0;  // the record read once more after a short read
   for (;;) {
     rt::statement();  // the end: the next record is not whole
-    if (record_number * kRecordLength > known_length) {
+    const int64_t record_end = int64_t{record_number} * kRecordLength;
+    if (record_end > known_length) {
       known_length = rt::file_length(kCallersChannel);
-      if (record_number * kRecordLength > known_length) break;
+      if (record_end > known_length) break;
     }
     rt::statement();  // read it into the record buffer
     rt::record_get(kCallersChannel, record_number);

@@ -153,7 +153,8 @@ void refuse_configuration_as_bulletin(rt::TextView bulletin_name) {
   // name is raised the same either way.
   if (bulletin_name.empty()) return;
   if (bulletin_name.size() >= 5 && bulletin_name[4] == ':') return;
-  if (rt::normalise_dos_name(bulletin_name) == rt::normalise_dos_name("POSTMAKR.CFG")) {
+  if (rt::same_full_name(rt::normalise_dos_name(bulletin_name),
+                         rt::normalise_dos_name("POSTMAKR.CFG"))) {
     rt::run_error(rt::kFileAlreadyOpen);
   }
 }

@@ -5,6 +5,7 @@
 #include "runtime/textfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -593,13 +594,15 @@ const char* first_comma_or_low_byte(const char* p, const char* end) {
     return static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, highest_low), v), _mm_cmpeq_epi8(v, comma))));
   };
-  // Thirty-two bytes a step: a log line's item end is found in one or two.
-  while (end - p >= 32) {
-    const unsigned mask = hits(p) | hits(p + 16) << 16;
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 32;
+  // Sixty-four bytes a step: a log line's item end is found in the first, with
+  // no branch that depends on the line's length.
+  while (end - p >= 64) {
+    const uint64_t mask = hits(p) | hits(p + 16) << 16 | uint64_t{hits(p + 32)} << 32 |
+                          uint64_t{hits(p + 48)} << 48;
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 64;
   }
-  if (end - p >= 16) {
+  while (end - p >= 16) {
     const unsigned mask = hits(p);
     if (mask != 0) return p + __builtin_ctz(mask);
     p += 16;
@@ -833,15 +836,20 @@ void open_disk(ChannelEntry& e) {
   DosFiles& files = *e.files;
   if (e.mode == OpenMode::Output || e.mode == OpenMode::Append) {
     for (auto& other : table().entries) {
-      if (other->device == kDisk && other->full_name == e.full_name) run_error(kFileAlreadyOpen);
+      if (other->device == kDisk && same_full_name(other->full_name, e.full_name)) {
+        run_error(kFileAlreadyOpen);
+      }
     }
   }
   Access access = access_of(e.mode);
   Handle h = -1;
   DosError err = files.open(e.full_name, access, h);
   if (err == DosError::not_found && e.mode != OpenMode::Input) err = create_then_open(e, access, h);
-  if (err != DosError::none && is_refusal(err) && e.mode != OpenMode::Input &&
-      e.mode != OpenMode::Output) {
+  // A read-only medium refuses the read-write access of Random as write-protected:
+  // that too falls back to the access that can be had.
+  bool refused =
+      is_refusal(err) || (err == DosError::write_protected && e.mode == OpenMode::Random);
+  if (err != DosError::none && refused && e.mode != OpenMode::Input && e.mode != OpenMode::Output) {
     err = retry_refused(e, err, h);
   }
   if (err != DosError::none) {
@@ -980,6 +988,17 @@ void ChannelSink::line_end() {
 
 // ---------------------------------------------------------------------------
 // The services
+
+bool same_full_name(TextView a, TextView b) {
+  // A name keeps its separators as written, but both separate alike.
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] == '/' ? '\\' : a[i];
+    char y = b[i] == '/' ? '\\' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
 
 Text normalise_dos_name(TextView name) {
   DosFiles& files = current_run().files;
@@ -1133,15 +1152,13 @@ PrintSink& file_sink(int channel) {
   return e.sink;
 }
 
-int32_t file_length(int channel) {
+int64_t file_length(int channel) {
   ChannelEntry& e = open_entry(channel);
   if (e.handle < 0) return 0;  // the screen and the keyboard hold no bytes
   uint64_t size = 0;
   DosError err = e.files->size(e.handle, size);
   if (err != DosError::none) run_error(io_error(err, e.char_device));
-  // A size beyond the 32-bit range reads as the largest one, never as a
-  // negative length that would end a scan early.
-  return static_cast<int32_t>(std::min<uint64_t>(size, INT32_MAX));
+  return static_cast<int64_t>(std::min<uint64_t>(size, INT64_MAX));
 }
 
 void record_get(int channel, int32_t n) {

@@ -49,7 +49,10 @@ bool file_at_end(int channel);
 PrintSink& file_sink(int channel);
 
 // The size in bytes of the file open on channel, asked of the system afresh.
-int32_t file_length(int channel);
+// A host file can be larger than the 32 bits a DOS size has: its whole size is
+// given, so that a scan goes on to the record that lies too far ("Bad record
+// number") instead of stopping early as if the file ended there.
+int64_t file_length(int channel);
 // Reads record n (from 1) of a Random channel into its record buffer; a short
 // record is padded with zero bytes and marks the channel at its end.
 void record_get(int channel, int32_t n);
@@ -60,6 +63,10 @@ std::string_view record_text(int channel);
 // makes it ("Bad file name", "Device unavailable").
 // Example: normalise_dos_name("abcdefghij") is "C:\ABCDEFGH.IJ".
 Text normalise_dos_name(TextView name);
+
+// Whether two normalised full names name one file: "/" and "\" separate alike.
+// Example: same_full_name("C:/CALLERS", "C:\CALLERS") is true.
+bool same_full_name(TextView a, TextView b);
 
 // Sends bytes to the first printer (LPT1), for the printer echo.
 void printer_write(const char* bytes, size_t n);

@@ -177,11 +177,10 @@ TEST(HostileInput, a_log_of_lf_only_line_ends_is_read_as_one_item) {
   EXPECT_EQ(big.transcript.find("on line  # 2\n"), std::string::npos);
 }
 
-// Disabled: the open compares full names byte for byte, so a name written with
-// "/" where the open file's has "\" is not seen as the same file: GLEANLOG
-// typed "/callers" appends its lines into CALLERS, and a bulletin named
-// "/UPLOADLG.DEF" wipes the upload log. Enable once "/" and "\" compare alike.
-TEST(HostileNames, DISABLED_a_name_written_with_slashes_is_the_same_open_file) {
+// A name written with "/" where the open file's has "\" is the same file: GLEANLOG
+// typed "/callers" must not append its lines into CALLERS, nor may a bulletin
+// named "/UPLOADLG.DEF" (or "C:/POSTMAKR.CFG") wipe the file it names.
+TEST(HostileNames, a_name_written_with_slashes_is_the_same_open_file) {
   const char* const kSpellings[] = {"/UPLOADLG.DEF", "C:/UPLOADLG.DEF", "c:/uploadlg.def",
                                     "\\UPLOADLG.DEF"};
   for (const char* spelling : kSpellings) {
@@ -213,6 +212,12 @@ TEST(HostileNames, DISABLED_a_name_written_with_slashes_is_the_same_open_file) {
   ToolResult post = run_tool("postmakr", dir.path(), "");
   EXPECT_EQ(post.status, rt::kFileAlreadyOpen) << post.transcript;
   EXPECT_EQ(dir.read("UPLOADLG.DEF"), log);
+
+  const std::string config = "Board\r\n0\r\n0\r\nC:/POSTMAKR.CFG\r\n";
+  dir.write("POSTMAKR.CFG", config);
+  ToolResult over_config = run_tool("postmakr", dir.path(), "");
+  EXPECT_EQ(over_config.status, rt::kFileAlreadyOpen) << over_config.transcript;
+  EXPECT_EQ(dir.read("POSTMAKR.CFG"), config);
 }
 
 // A caller log of 4 GiB and one record, sparse: the last record below 4 GiB is
@@ -249,8 +254,8 @@ TEST_F(HugeCallers, a_record_past_the_32_bit_byte_range_is_a_bad_record_number) 
   EXPECT_EQ(error_of([] { rt::record_get(1, 67108865); }), rt::kBadRecordNumber);
   EXPECT_EQ(error_of([] { rt::record_get(1, 2147483647); }), rt::kBadRecordNumber);
   EXPECT_EQ(error_of([] { rt::record_get(1, 0); }), rt::kBadRecordNumber);
-  // A size past the 32-bit range never reads as a small or negative length.
-  EXPECT_EQ(rt::file_length(1), 2147483647);
+  // The whole size, so that a scan reaches the record that lies too far.
+  EXPECT_EQ(rt::file_length(1), (int64_t{1} << 32) + 64);
   rt::file_close({});
 }
 

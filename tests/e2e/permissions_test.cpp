@@ -144,10 +144,9 @@ TEST(Permissions, a_callers_that_can_only_be_read_by_its_mode_is_scanned) {
   EXPECT_EQ(dir.read("CALLERS"), callers_of(3));
 }
 
-// Disabled: a read-only medium refuses the read-write open with "Permission
-// denied" instead of letting the open fall back to read-only access, so the
-// caller log is not scanned. Enable once the fallback covers it.
-TEST(Permissions, DISABLED_a_callers_on_a_read_only_mount_is_scanned) {
+// A read-only medium refuses the read-write open as write-protected; the open
+// falls back to read-only access and the caller log is scanned.
+TEST(Permissions, a_callers_on_a_read_only_mount_is_scanned) {
   if (!is_root()) GTEST_SKIP() << "a read-only mount needs root";
   TempDir dir;
   std::string lines;
