@@ -3,6 +3,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -263,9 +264,9 @@ unsigned candidates(const char* at, size_t length, __m128i first, __m128i second
 #endif
 
 // The first candidate start of mask (starts from base) whose middle bytes match too.
-const char* confirmed(unsigned mask, const char* base, TextView pattern) {
+const char* confirmed(uint64_t mask, const char* base, TextView pattern) {
   for (; mask != 0; mask &= mask - 1) {
-    const char* at = base + __builtin_ctz(mask);
+    const char* at = base + std::countr_zero(mask);
     if (pattern.size() <= 2 || std::memcmp(at + 1, pattern.data() + 1, pattern.size() - 2) == 0) {
       return at;
     }
@@ -291,6 +292,20 @@ int text_find(TextView text, TextView pattern) {
     const __m128i first = _mm_set1_epi8(pattern.front());
     const __m128i second = _mm_set1_epi8(pattern[length > 2 ? 1 : 0]);
     const __m128i last = _mm_set1_epi8(pattern.back());
+    if (last_start < 64) {
+      // Up to 64 starts: blocks from the front and blocks that end at the last
+      // start, overlapping, in one mask of start offsets. The same blocks for
+      // every text of about the same size, so no branch depends on the text.
+      const size_t back = last_start - 15;
+      uint64_t mask = candidates(t, length, first, second, last) |
+                      uint64_t{candidates(t + back, length, first, second, last)} << back;
+      if (last_start >= 31) {
+        mask |= uint64_t{candidates(t + 16, length, first, second, last)} << 16 |
+                uint64_t{candidates(t + back - 16, length, first, second, last)} << (back - 16);
+      }
+      const char* at = confirmed(mask, t, pattern);
+      return at != nullptr ? int(at - t) + 1 : 0;
+    }
     size_t i = 0;
     for (; i + 15 <= last_start; i += 16) {
       if (const char* at =
