@@ -3,7 +3,11 @@
 // reports, and the one end sequence every program leaves through.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <source_location>
 
 #include "platform/keyboard.h"
@@ -30,15 +34,17 @@ enum ExitStatus : int {
 
 struct FrameState {
   const ModuleRecord* module = &kNoModule;
-  bool statement_checks = false;   // the module's statement_checks, at hand for statement()
   std::source_location where{};    // the statement running now
   int line_label = 0;              // the labelled block running now; 0 none
   uint16_t error_code = 0;         // the condition ending the program; 0 while none
   bool input_is_console = false;   // keys come from the console
   bool output_is_console = false;  // the screen is the console
-  bool watch_installed = false;    // the keyboard watch is on
-  bool break_pending = false;
+  // The four flags statement() looks at, side by side, in this order: it reads
+  // them as one word.
+  bool statement_checks = false;  // the module's statement_checks
+  bool watch_installed = false;   // the keyboard watch is on
   bool paused = false;
+  bool break_pending = false;
   bool printer_echo = false;
   unsigned poll_countdown = 0;             // statements until the keyboard is polled again
   platform::Keyboard* keyboard = nullptr;  // the run's keyboard, for the cheap check
@@ -66,9 +72,22 @@ void break_check();
 inline void statement(std::source_location where = std::source_location::current()) {
   FrameState& frame = *detail::current_frame;
   frame.where = where;
-  if (frame.statement_checks &&
-      (!frame.watch_installed || --frame.poll_countdown == 0 || frame.paused ||
-       frame.break_pending || frame.keyboard->requests_pending())) {
+  // The common case in one test: checks on, the watch installed, no pause and no
+  // break pending. Then only the poll countdown and the keyboard's requests remain.
+  static_assert(offsetof(FrameState, watch_installed) ==
+                    offsetof(FrameState, statement_checks) + 1 &&
+                offsetof(FrameState, paused) == offsetof(FrameState, statement_checks) + 2 &&
+                offsetof(FrameState, break_pending) == offsetof(FrameState, statement_checks) + 3);
+  constexpr uint32_t kQuiet = std::bit_cast<uint32_t>(std::array<uint8_t, 4>{1, 1, 0, 0});
+  uint32_t flags;
+  std::memcpy(&flags,
+              reinterpret_cast<const char*>(&frame) + offsetof(FrameState, statement_checks),
+              sizeof flags);
+  if (flags == kQuiet) {
+    if (--frame.poll_countdown == 0 || frame.keyboard->requests_pending()) break_check();
+  } else if (frame.statement_checks) {
+    // Not installed yet, paused or a break pending: the check acts on it.
+    if (frame.watch_installed) --frame.poll_countdown;
     break_check();
   }
 }
