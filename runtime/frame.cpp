@@ -19,7 +19,6 @@ namespace rt {
 
 namespace {
 
-Run* g_run = nullptr;
 FrameState g_no_frame;  // before any run: statements record nothing that matters
 
 // How often, in statements, a terminal keyboard is asked for keys typed meanwhile.
@@ -165,20 +164,17 @@ int end_sequence(Run& run, int status) {
 }  // namespace
 
 namespace detail {
+Run* current_run = nullptr;
 FrameState* current_frame = &g_no_frame;
 }  // namespace detail
 
-Run& current_run() {
-  return *g_run;
-}
-
-RunScope::RunScope(Run& run) : previous_(g_run) {
-  g_run = &run;
+RunScope::RunScope(Run& run) : previous_(detail::current_run) {
+  detail::current_run = &run;
   run.frame.keyboard = &run.keyboard;
   detail::current_frame = &run.frame;
 }
 RunScope::~RunScope() {
-  g_run = previous_;
+  detail::current_run = previous_;
   detail::current_frame = previous_ ? &previous_->frame : &g_no_frame;
 }
 
@@ -278,7 +274,7 @@ void break_check() {
 }
 
 void line_label(int number) {
-  g_run->frame.line_label = number;
+  detail::current_run->frame.line_label = number;
 }
 
 }  // namespace rt

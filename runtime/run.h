@@ -23,8 +23,15 @@ struct Run {
   FrameState frame;
 };
 
-// The run the services work on now.
-Run& current_run();
+namespace detail {
+extern Run* current_run;  // set by RunScope
+}  // namespace detail
+
+// The run the services work on now. Every service call asks for it, so it is a
+// plain load.
+inline Run& current_run() {
+  return *detail::current_run;
+}
 
 // Makes a run current for its lifetime (tests, and program_start).
 class RunScope {
