@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// One glyph in UTF-8: 1 to 3 bytes (every glyph lies in the Basic Multilingual Plane).
+// One glyph in UTF-8: 1 to 3 bytes (every glyph is a code point below 10000h).
 struct Utf8Glyph {
   char bytes[3];
   uint8_t size;
