@@ -29,58 +29,18 @@ using testing_support::ToolResult;
 
 constexpr int kNoMount = 99;  // the exit of a script whose mounts failed
 
-std::string drain(int fd) {
-  std::string out;
-  char buffer[65536];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-  return out;
-}
-
 // Runs argv in dir with the input on standard input and no terminal, as an
 // unprivileged user when `unprivileged`; TOOL names the built GLEANLOG.
 ToolResult run_in(const std::string& dir, const std::vector<std::string>& argv,
                   const std::string& input, bool unprivileged = false) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe)) return {};
-  std::string tool = testing_support::tool_path("gleanlog");
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-      ::close(fd);
-    ::setsid();
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  const std::string tool = testing_support::tool_path("gleanlog");
+  return testing_support::run_process(argv, dir, input, [&] {
     if (unprivileged &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(125);
     }
     ::setenv("TOOL", tool.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  std::thread feeder([&] {
-    [[maybe_unused]] ssize_t ignored = ::write(in_pipe[1], input.data(), input.size());
-    ::close(in_pipe[1]);
   });
-  ToolResult result;
-  std::thread err_reader([&] { result.errors = drain(err_pipe[0]); });
-  result.transcript = drain(out_pipe[0]);
-  err_reader.join();
-  feeder.join();
-  ::close(out_pipe[0]);
-  ::close(err_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
 }
 
 // GLEANLOG in its own mount namespace, after the mount commands and before the

@@ -90,10 +90,14 @@ std::string drain(int fd) {
 }  // namespace
 
 ToolResult run_tool(const std::string& tool, const std::string& dir, const std::string& input) {
+  return run_process({tool_path(tool)}, dir, input);
+}
+
+ToolResult run_process(const std::vector<std::string>& argv, const std::string& dir,
+                       const std::string& input, const std::function<void()>& in_child) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe))
     throw std::runtime_error("pipe failed");
-  std::string path = tool_path(tool);
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], 0);
@@ -104,7 +108,11 @@ ToolResult run_tool(const std::string& tool, const std::string& dir, const std::
     // No controlling terminal: the program must take the automation path.
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    if (in_child) in_child();
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
     ::_exit(127);
   }
   ::close(in_pipe[0]);

@@ -3,7 +3,9 @@
 // input, transcript on standard output, exit status back.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,6 +33,12 @@ class TempDir {
 
 // Runs build/bin/<tool> in dir with the given standard input.
 ToolResult run_tool(const std::string& tool, const std::string& dir, const std::string& input);
+
+// Runs argv (searched on PATH) in dir with the given standard input, in a
+// session of its own (no controlling terminal); in_child runs in the child just
+// before the program starts (to drop privileges, set the environment, ...).
+ToolResult run_process(const std::vector<std::string>& argv, const std::string& dir,
+                       const std::string& input, const std::function<void()>& in_child = {});
 
 // The path of a built program.
 std::string tool_path(const std::string& tool);
