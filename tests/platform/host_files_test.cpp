@@ -31,6 +31,20 @@ using platform::DosFiles;
 using platform::Handle;
 using testing_support::TempDir;
 
+// A file's whole content, read in small pieces so that reads that stop short of
+// the request are exercised; "<error>" when it cannot be opened.
+std::string read_whole(DosFiles& files, const std::string& full_name) {
+  Handle h = -1;
+  if (files.open(full_name, Access::read, h) != DosError::none) return "<error>";
+  std::string bytes;
+  char buffer[7];
+  size_t got = 0;
+  while (files.read(h, buffer, sizeof buffer, got) == DosError::none && got > 0)
+    bytes.append(buffer, got);
+  files.close(h);
+  return bytes;
+}
+
 // ---------------------------------------------------------------------------
 // What every DosFiles does, on both implementations
 
@@ -45,17 +59,7 @@ class DosFilesContract : public ::testing::TestWithParam<Implementation> {
  protected:
   void SetUp() override { files = GetParam().make(dir); }
 
-  std::string read_all(const std::string& name) {
-    Handle h = -1;
-    EXPECT_EQ(files->open(name, Access::read, h), DosError::none);
-    std::string bytes;
-    char buffer[7];
-    size_t got = 0;
-    while (files->read(h, buffer, sizeof buffer, got) == DosError::none && got > 0)
-      bytes.append(buffer, got);
-    files->close(h);
-    return bytes;
-  }
+  std::string read_all(const std::string& name) { return read_whole(*files, name); }
 
   TempDir dir;
   std::unique_ptr<DosFiles> files;
@@ -162,17 +166,7 @@ class HostFilesTest : public ::testing::Test {
  protected:
   HostFilesTest() : files(platform::make_host_files(dir.path())) {}
 
-  std::string read(const std::string& full_name) {
-    Handle h = -1;
-    if (files->open(full_name, Access::read, h) != DosError::none) return "<error>";
-    std::string bytes;
-    char buffer[256];
-    size_t got = 0;
-    while (files->read(h, buffer, sizeof buffer, got) == DosError::none && got > 0)
-      bytes.append(buffer, got);
-    files->close(h);
-    return bytes;
-  }
+  std::string read(const std::string& full_name) { return read_whole(*files, full_name); }
 
   TempDir dir;
   std::unique_ptr<DosFiles> files;
