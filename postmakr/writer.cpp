@@ -35,13 +35,13 @@ void postmakr_main() {
 
   rt::statement();
   float line_counter = 1;
-  rt::Text line;  // one text for every item, and one set of columns: their storage is used again
-  UploadColumns columns;
+  rt::TextView line;     // the item as the channel holds it, until the next read
+  UploadColumns columns;  // one set of columns for every line: its storage is used again
   for (;;) {
     rt::statement();
     if (rt::file_at_end(1)) break;
     rt::statement();
-    rt::file_read_item(1, line);
+    line = rt::file_read_item_view(1);
     rt::statement();
     parse_upload_line(line, columns);
     rt::statement();

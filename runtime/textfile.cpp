@@ -19,6 +19,7 @@
 #include "runtime/frame.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
+#include "runtime/simd.h"
 
 namespace rt {
 
@@ -115,6 +116,9 @@ struct ChannelEntry {
   std::vector<char> ahead;
   size_t ahead_count = 0;
   uint64_t ahead_start = 0;
+
+  // An item that is not read where it lies in the buffer is collected here.
+  Text item;
 
   ChannelSink sink;
 };
@@ -583,7 +587,7 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
 // The first comma or byte of 1Ah and below in [p, end), or end: a search that
 // finds every stop of an unquoted item (and some other control bytes, which
 // send the item the byte rules' way), with two tests per byte instead of five.
-const char* first_comma_or_low_byte(const char* p, const char* end) {
+[[gnu::noinline]] const char* first_comma_or_low_byte_narrow(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
@@ -612,17 +616,63 @@ const char* first_comma_or_low_byte(const char* p, const char* end) {
   return p;
 }
 
-// The common unquoted item, taken in one copy: its end (a comma, or a CR) is
-// already in the buffer with no other stop byte before it. The result is the
-// one read_unquoted gives. False, with nothing taken, for any other item.
-bool take_item_in_buffer(ChannelEntry& e, Collected& text) {
+#if BBS_HAVE_AVX2_PATH
+// A bit for each byte of the 32 at q that is a comma or of 1Ah and below.
+BBS_AVX2 inline uint32_t comma_or_low_bytes(const char* q) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(kCtrlZ)), v);
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(low, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')))));
+}
+
+// The same search, 32 bytes a test.
+[[gnu::noinline]] BBS_AVX2 const char* first_comma_or_low_byte_wide(const char* p,
+                                                                   const char* end) {
+  while (end - p >= 64) {
+    const uint64_t mask = comma_or_low_bytes(p) | uint64_t{comma_or_low_bytes(p + 32)} << 32;
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 64;
+  }
+  if (end - p >= 32) {
+    if (const uint32_t mask = comma_or_low_bytes(p)) return p + std::countr_zero(mask);
+    p += 32;
+  }
+  return first_comma_or_low_byte_narrow(p, end);
+}
+#endif
+
+const char* first_comma_or_low_byte(const char* p, const char* end) {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2) return first_comma_or_low_byte_wide(p, end);
+#endif
+  return first_comma_or_low_byte_narrow(p, end);
+}
+
+// The common unquoted item, taken where it lies: it starts with an ordinary byte
+// and its end (a comma, or a CR) is already in the buffer with no other stop
+// byte before it. The item is then the bytes before the end without their
+// trailing blanks, as read_unquoted and Collected would make it; an LF right
+// behind the CR is taken with it. The item is left in the buffer, or in the
+// channel's own text when taking the LF needs the buffer refilled. False, with
+// nothing taken, for any other item.
+bool take_item_in_buffer(ChannelEntry& e, TextView& item) {
   const char* p = e.buffer.data() + e.position;
   const char* end = e.buffer.data() + e.count;
   const char* stop = first_comma_or_low_byte(p, end);
   if (stop == end || (*stop != ',' && *stop != '\r')) return false;
-  text.add(p, size_t(stop - p));
+  const char* last = stop;
+  while (last > p && last[-1] == ' ') --last;
+  item = TextView(p, std::min(size_t(last - p), size_t(kMaxTextLength)));
   e.position += size_t(stop - p) + 1;
-  if (*stop == '\r') take_lf_after_cr(e);
+  if (*stop == '\r') {
+    if (stop + 1 < end) {
+      if (stop[1] == '\n' && e.device == kDisk) ++e.position;
+    } else {
+      e.item.assign(item);
+      item = e.item;
+      take_lf_after_cr(e);
+    }
+  }
   return true;
 }
 
@@ -1115,21 +1165,41 @@ void file_close_all() {
   while (!table().entries.empty()) close_entry(*table().entries.front());
 }
 
-void file_read_item(int channel, Text& item) {
-  ChannelEntry& e = open_entry(channel);
-  if (e.mode == OpenMode::Output || e.mode == OpenMode::Append) run_error(kInputPastEndOfFile);
+namespace {
+
+// file_read_item beyond the common item, which take_item_in_buffer takes.
+[[gnu::noinline]] TextView read_item(ChannelEntry& e) {
   for (;;) {
     if (!has_byte(e)) run_error(kInputPastEndOfFile);
     if (peek_byte(e) != ' ') break;
     ++e.position;
   }
-  Collected text(item);
+  TextView item;
+  if (peek_byte(e) != '"' && take_item_in_buffer(e, item)) return item;
+  Collected text(e.item);
   if (peek_byte(e) == '"') {
     read_quoted(e, text);
-  } else if (!take_item_in_buffer(e, text)) {
+  } else {
     read_unquoted(e, text);
   }
   text.finish();
+  return e.item;
+}
+
+}  // namespace
+
+TextView file_read_item_view(int channel) {
+  ChannelEntry& e = open_entry(channel);
+  if (e.mode == OpenMode::Output || e.mode == OpenMode::Append) run_error(kInputPastEndOfFile);
+  TextView item;
+  if (has_byte(e) && peek_byte(e) != ' ' && peek_byte(e) != '"' && take_item_in_buffer(e, item))
+    return item;
+  return read_item(e);
+}
+
+void file_read_item(int channel, Text& item) {
+  const TextView read = file_read_item_view(channel);
+  item.assign(read.data(), read.size());
 }
 
 Text file_read_item(int channel) {

@@ -43,6 +43,10 @@ Text file_read_item(int channel);
 // The same, into item: its storage is used again, so a loop over a file's items
 // that keeps one text allocates nothing per item.
 void file_read_item(int channel, Text& item);
+// The same item, left where the channel holds it: the view is valid until the
+// channel is next read, tested for its end or closed. A loop that looks at each
+// item once reads it without a copy.
+TextView file_read_item_view(int channel);
 // True when no further byte can be read; consumes nothing.
 bool file_at_end(int channel);
 // The print sink of an Output, Append or Random channel.

@@ -65,7 +65,7 @@ void finder_menu() {
 // end-of-file prompt. What is typed at the prompts is never looked at.
 void list_upload_log() {
   rt::PrintSink& screen = rt::screen_sink();
-  rt::Text line;
+  rt::TextView line;  // the item as the channel holds it, until the next read
   rt::Text pause_answer;
   float line_count = 0;
   rt::line_label(kListingLabel);
@@ -79,7 +79,7 @@ void list_upload_log() {
     rt::statement();
     if (rt::file_at_end(kLogChannel)) break;
     rt::statement();
-    rt::file_read_item(kLogChannel, line);
+    line = rt::file_read_item_view(kLogChannel);
     rt::statement();
     rt::print_text(screen, line);
     rt::print_end_line(screen);

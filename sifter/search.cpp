@@ -47,7 +47,7 @@ rt::Text upload_line_name(rt::TextView line) {
 void search_upload_log() {
   rt::PrintSink& screen = rt::screen_sink();
   rt::Text term;
-  rt::Text line;
+  rt::TextView line;  // the item as the channel holds it, until the next read
   rt::Text again_answer;
   float line_number = 0;
   int16_t found = 0;
@@ -74,7 +74,7 @@ void search_upload_log() {
       rt::statement();
       if (rt::file_at_end(kLogChannel)) break;
       rt::statement();
-      rt::file_read_item(kLogChannel, line);
+      line = rt::file_read_item_view(kLogChannel);
       rt::statement();
       if (rt::text_find(line, term) > 0 && rt::text_compare(upload_line_name(line), term) == 0) {
         rt::print_text(screen, "Found file listed in UPLOADLG.DEF on line  #");

@@ -16,6 +16,7 @@
 
 #include "runtime/errors.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/vector_widths.h"
 
 // The replacements below pair malloc with free themselves; the compiler cannot see that
 // where it inlines them into new and delete expressions.
@@ -82,34 +83,39 @@ TEST(TextFind, finds_first_exact_occurrence) {
 }
 
 TEST(TextFind, reaches_the_end_of_a_full_length_text) {
-  std::string text(rt::kMaxTextLength - 3, 'a');
-  text += "abc";
-  EXPECT_EQ(rt::text_find(text, "abc"), rt::kMaxTextLength - 2);
-  EXPECT_EQ(rt::text_find(text, "c"), rt::kMaxTextLength);
-  EXPECT_EQ(rt::text_find(text, "abd"), 0);
+  testing_support::for_each_vector_width([] {
+    std::string text(rt::kMaxTextLength - 3, 'a');
+    text += "abc";
+    EXPECT_EQ(rt::text_find(text, "abc"), rt::kMaxTextLength - 2);
+    EXPECT_EQ(rt::text_find(text, "c"), rt::kMaxTextLength);
+    EXPECT_EQ(rt::text_find(text, "abd"), 0);
+  });
 }
 
-// Every text of up to 70 bytes over a small alphabet, with the pattern placed
+// Every text of up to 140 bytes over a small alphabet, with the pattern placed
 // at every position (and nowhere): the search finds the leftmost match, also
-// next to the ends of the text and across each block of starts it tests at once.
+// next to the ends of the text and across each block of starts it tests at once,
+// with blocks of either width.
 TEST(TextFind, agrees_with_a_plain_search_at_every_position) {
   const std::string patterns[] = {"ab",    "aab",  "bba",
                                   "abcab", "from", ">> uploaded <<",
                                   "M ",    "  ",   std::string(17, 'a') + "b"};
-  unsigned seed = 12345;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-  for (const std::string& pattern : patterns) {
-    for (size_t size = 0; size <= 70; ++size) {
-      for (size_t at = 0; at <= size + 1; ++at) {
-        std::string text(size, ' ');
-        for (char& c : text) c = "ab M>"[next() % 5];
-        if (at + pattern.size() <= size) text.replace(at, pattern.size(), pattern);
-        size_t plain = text.find(pattern);
-        int expected = plain == std::string::npos ? 0 : int(plain) + 1;
-        ASSERT_EQ(rt::text_find(text, pattern), expected) << shown(text) << " / " << pattern;
+  testing_support::for_each_vector_width([&] {
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (const std::string& pattern : patterns) {
+      for (size_t size = 0; size <= 140; ++size) {
+        for (size_t at = 0; at <= size + 1; ++at) {
+          std::string text(size, ' ');
+          for (char& c : text) c = "ab M>"[next() % 5];
+          if (at + pattern.size() <= size) text.replace(at, pattern.size(), pattern);
+          size_t plain = text.find(pattern);
+          int expected = plain == std::string::npos ? 0 : int(plain) + 1;
+          ASSERT_EQ(rt::text_find(text, pattern), expected) << shown(text) << " / " << pattern;
+        }
       }
     }
-  }
+  });
 }
 
 TEST(TextCut, left_right_and_mid) {

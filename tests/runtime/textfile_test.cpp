@@ -10,6 +10,7 @@
 
 #include "runtime/errors.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/vector_widths.h"
 
 namespace {
 
@@ -24,12 +25,33 @@ class TextFileTest : public RunFixture {
   std::string& file(const std::string& name) { return files.files["C:\\" + name]; }
   bool exists(const std::string& name) const { return files.files.count("C:\\" + name) > 0; }
 
-  // Every item of content, read as POSTMAKR reads the upload log.
-  std::vector<std::string> items_of(const std::string& content, int record_length = -1) {
+  // The three ways to read an item: a new text each, one text kept for every
+  // item (its earlier content must not show through), and the view of the item
+  // where the channel holds it.
+  enum class Reader { new_text, one_text, view };
+  static constexpr Reader kReaders[] = {Reader::new_text, Reader::one_text, Reader::view};
+
+  // Every item of content, read as the programs read the upload log.
+  std::vector<std::string> items_of(const std::string& content, int record_length = -1,
+                                    Reader reader = Reader::new_text) {
     file("T.TXT") = content;
     rt::file_open("T.TXT", 1, record_length, OpenMode::Input);
     std::vector<std::string> items;
-    while (!rt::file_at_end(1)) items.push_back(rt::file_read_item(1));
+    std::string kept = "text left from before, longer than most items";
+    while (!rt::file_at_end(1)) {
+      switch (reader) {
+        case Reader::new_text:
+          items.push_back(rt::file_read_item(1));
+          break;
+        case Reader::one_text:
+          rt::file_read_item(1, kept);
+          items.push_back(kept);
+          break;
+        case Reader::view:
+          items.emplace_back(rt::file_read_item_view(1));
+          break;
+      }
+    }
     rt::file_close({1});
     return items;
   }
@@ -103,39 +125,62 @@ TEST_F(TextFileTest, items_do_not_depend_on_the_record_length) {
   }
 }
 
-TEST_F(TextFileTest, items_read_into_one_text_are_the_same_items) {
-  // The reader that keeps one text for every item: a longer item before a
-  // shorter one, an empty one, quotes, and the byte-by-byte cases leave nothing
-  // of the text's earlier content behind.
-  std::string content = "a long first item   ,b\r\n\"quoted, item\"\r\n\r\n\ttab\r\nlf\n\rcr\r\n" +
-                        std::string(300, 'y') + ",z\x1a" + "after the end";
-  std::vector<std::string> expected = items_of(content);
-  ASSERT_EQ(expected.size(), 8u);
-  for (int record_length : {1, 512}) {
-    SCOPED_TRACE(record_length);
-    file("T.TXT") = content;
-    rt::file_open("T.TXT", 1, record_length, OpenMode::Input);
-    std::string item = "text left from before, longer than most items";
-    std::vector<std::string> items;
-    while (!rt::file_at_end(1)) {
-      rt::file_read_item(1, item);
-      items.push_back(item);
-    }
-    rt::file_close({1});
-    EXPECT_EQ(items, expected);
+TEST_F(TextFileTest, items_are_the_same_whichever_way_they_are_read) {
+  // A longer item before a shorter one, an empty one, quotes, the byte-by-byte
+  // cases and an end at Ctrl-Z; then CR LF pairs and comma fields on every
+  // offset around the 64 KiB block edge, where an item ends at the last byte of
+  // a block and the LF that belongs to it is in the next one.
+  std::string small = "a long first item   ,b\r\n\"quoted, item\"\r\n\r\n\ttab\r\nlf\n\rcr\r\n" +
+                      std::string(300, 'y') + ",z\x1a" + "after the end";
+  std::string across_blocks;
+  std::vector<std::string> across_expected;
+  for (int i = 0; across_blocks.size() < 70000; ++i) {
+    std::string item = std::string(size_t(13 + i % 7), char('a' + i % 26));
+    across_blocks += item + (i % 3 == 0 ? "," : "\r\n");
+    across_expected.push_back(item);
   }
+  std::vector<std::string> small_expected = items_of(small);
+  ASSERT_EQ(small_expected.size(), 8u);
+  testing_support::for_each_vector_width([&] {
+    for (Reader reader : kReaders) {
+      SCOPED_TRACE(static_cast<int>(reader));
+      for (int record_length : {1, 512}) {
+        SCOPED_TRACE(record_length);
+        EXPECT_EQ(items_of(small, record_length, reader), small_expected);
+      }
+      EXPECT_EQ(items_of(across_blocks, -1, reader), across_expected);
+    }
+  });
 }
 
-TEST_F(TextFileTest, line_ends_split_across_reading_blocks) {
-  // CR LF pairs and comma fields on every offset around the 64 KiB block edge.
-  std::string content;
-  std::vector<std::string> expected;
-  for (int i = 0; content.size() < 70000; ++i) {
-    std::string item = std::string(size_t(13 + i % 7), char('a' + i % 26));
-    content += item + (i % 3 == 0 ? "," : "\r\n");
-    expected.push_back(item);
+TEST_F(TextFileTest, a_viewed_item_stays_while_other_channels_are_read) {
+  // The view of an item that lay in the buffer, and of one that had to be
+  // collected (quoted), each still reads the same after another channel has
+  // read whole blocks.
+  file("T.TXT") = "plain item\r\n\"quoted, item\"\r\n";
+  file("U.TXT") = std::string(200000, 'u') + "\r\n";
+  rt::file_open("T.TXT", 1, -1, OpenMode::Input);
+  for (const char* expected : {"plain item", "quoted, item"}) {
+    rt::TextView item = rt::file_read_item_view(1);
+    rt::file_open("U.TXT", 2, -1, OpenMode::Input);
+    rt::file_read_item(2);
+    rt::file_close({2});
+    EXPECT_EQ(item, expected);
   }
-  EXPECT_EQ(items_of(content), expected);
+  rt::file_close({1});
+}
+
+TEST_F(TextFileTest, a_viewed_item_whose_cr_ends_a_block_survives_the_next_block) {
+  // The CR is the last byte of the first 64 KiB block; taking its LF reads the
+  // next block into the buffer the item lay in.
+  const size_t block = 65536;
+  file("T.TXT") = "first\r\n" + std::string(block - 8, 'v') + "\r\n" + std::string(block, 'w');
+  rt::file_open("T.TXT", 1, -1, OpenMode::Input);
+  rt::file_read_item_view(1);
+  rt::TextView item = rt::file_read_item_view(1);
+  EXPECT_EQ(item, std::string(32767, 'v'));
+  EXPECT_EQ(rt::file_read_item_view(1), std::string(32767, 'w'));
+  rt::file_close({1});
 }
 
 TEST_F(TextFileTest, an_item_beyond_the_longest_text_keeps_its_first_32767_characters) {
