@@ -387,7 +387,7 @@ bool refill(ChannelEntry& e) {
 }
 
 // has_byte beyond its common case.
-bool has_byte_slow(ChannelEntry& e);
+[[gnu::noinline]] bool has_byte_slow(ChannelEntry& e);
 
 // Whether a byte can be taken: refills the buffer as needed; a Ctrl-Z of a disk
 // file stays in place and ends the channel for good. The common case (a byte
@@ -648,6 +648,14 @@ const char* first_comma_or_low_byte(const char* p, const char* end) {
   return first_comma_or_low_byte_narrow(p, end);
 }
 
+// An item that ends at a CR in the buffer's last byte: the item moves into the
+// channel's own text before an LF behind the CR is looked for in the next block.
+[[gnu::noinline]] void keep_item_then_take_lf(ChannelEntry& e, TextView& item) {
+  e.item.assign(item);
+  item = e.item;
+  take_lf_after_cr(e);
+}
+
 // The common unquoted item, taken where it lies: it starts with an ordinary byte
 // and its end (a comma, or a CR) is already in the buffer with no other stop
 // byte before it. The item is then the bytes before the end without their
@@ -668,9 +676,7 @@ bool take_item_in_buffer(ChannelEntry& e, TextView& item) {
     if (stop + 1 < end) {
       if (stop[1] == '\n' && e.device == kDisk) ++e.position;
     } else {
-      e.item.assign(item);
-      item = e.item;
-      take_lf_after_cr(e);
+      keep_item_then_take_lf(e, item);
     }
   }
   return true;
