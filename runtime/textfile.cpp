@@ -663,7 +663,7 @@ const char* first_comma_or_low_byte(const char* p, const char* end) {
 // behind the CR is taken with it. The item is left in the buffer, or in the
 // channel's own text when taking the LF needs the buffer refilled. False, with
 // nothing taken, for any other item.
-bool take_item_in_buffer(ChannelEntry& e, TextView& item) {
+[[gnu::always_inline]] inline bool take_item_in_buffer(ChannelEntry& e, TextView& item) {
   const char* p = e.buffer.data() + e.position;
   const char* end = e.buffer.data() + e.count;
   const char* stop = first_comma_or_low_byte(p, end);
