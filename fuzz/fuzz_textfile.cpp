@@ -102,17 +102,10 @@ class ItemModel {
 };
 
 // An item read is the model's value; one longer than the longest text keeps its
-// first 32767 characters (less any blanks that then end it).
+// first 32767 characters.
 void check_item(const std::string& got, const std::string& expected) {
   if (got.size() > kMaxText) fuzzing::finding("item longer than a text");
-  if (expected.size() <= kMaxText) {
-    if (got != expected) fuzzing::finding("item differs from the item rules");
-    return;
-  }
-  std::string kept = expected.substr(0, kMaxText);
-  if (got != kept && got != kept.substr(0, kept.find_last_not_of(' ') + 1)) {
-    fuzzing::finding("a long item is not its first characters");
-  }
+  if (got != expected.substr(0, kMaxText)) fuzzing::finding("item differs from the item rules");
 }
 
 // What Append leaves: the old bytes, the new ones written from the first Ctrl-Z

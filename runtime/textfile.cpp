@@ -5,6 +5,7 @@
 #include "runtime/textfile.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -307,13 +308,35 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
 }
 
 #if defined(__SSE2__)
-// The set bits of a 16-bit mask, without a library call on machines that have
-// no population-count instruction.
+// The set bits of each byte value, for counting without a library call on
+// machines that have no population-count instruction.
+constexpr std::array<uint8_t, 256> kBitsInByte = [] {
+  std::array<uint8_t, 256> bits{};
+  for (int i = 1; i < 256; ++i) bits[size_t(i)] = uint8_t(bits[size_t(i / 2)] + (i & 1));
+  return bits;
+}();
+
 unsigned bits_in_16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
+  return unsigned{kBitsInByte[x & 0xFFu]} + kBitsInByte[(x >> 8) & 0xFFu];
+}
+#endif
+
+#if defined(__SSE2__)
+// The column after the bytes of the 16 at p whose bits are set in `counted`.
+inline unsigned column_after_block(unsigned count, const char* p, unsigned counted) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A byte of 20h or more is its own unsigned maximum with 20h.
+  unsigned advancing = counted & static_cast<unsigned>(_mm_movemask_epi8(
+                                     _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x20)), v)));
+  const unsigned returns =
+      counted & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  if (returns != 0) {
+    // Only the bytes after the block's last CR count, from column 1.
+    const int last = 31 - __builtin_clz(returns);
+    advancing &= ~((2u << last) - 1);
+    count = 0;
+  }
+  return count + bits_in_16(advancing);
 }
 #endif
 
@@ -324,28 +347,29 @@ uint8_t column_after(uint8_t column, const char* bytes, size_t n) {
   unsigned count = column;
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i blank = _mm_set1_epi8(0x20);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    // A byte of 20h or more is its own unsigned maximum with 20h.
-    unsigned advancing =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v)));
-    const unsigned returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-    if (returns != 0) {
-      // Only the bytes after the block's last CR count, from column 1.
-      const int last = 31 - __builtin_clz(returns);
-      advancing &= ~((2u << last) - 1);
-      count = 0;
-    }
-    count += bits_in_16(advancing);
-  }
+  for (; i + 16 <= n; i += 16) count = column_after_block(count, bytes + i, 0xFFFFu);
 #endif
   for (; i < n; ++i) {
     const unsigned b = static_cast<uint8_t>(bytes[i]);
     count = b == '\r' ? 0u : count + (b >= 0x20 ? 1u : 0u);
   }
   return static_cast<uint8_t>(count);
+}
+
+// The same for bytes that may be read on up to the next multiple of 16 (bytes
+// written into an output block, which has that much room behind it): the last
+// bytes are counted as a block too, the bytes after them masked out.
+uint8_t column_after_in_block(uint8_t column, const char* bytes, size_t n) {
+#if defined(__SSE2__)
+  unsigned count = column;
+  for (size_t i = 0; i < n; i += 16) {
+    const size_t left = n - i;
+    count = column_after_block(count, bytes + i, left >= 16 ? 0xFFFFu : (1u << left) - 1);
+  }
+  return static_cast<uint8_t>(count);
+#else
+  return column_after(column, bytes, n);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -471,8 +495,8 @@ const StopSet& quoted_stops() {
 // The collected text of an item. Blanks, tabs and LFs before its first other
 // byte are left out at once (the value drops them anyway), and of the rest only
 // as much is kept as a value can hold, so an item of any length is read in
-// bounded memory: an item longer than the longest Text keeps its first 32767
-// characters, and the rest of it is read and dropped.
+// bounded memory: an item whose value is longer than the longest Text keeps the
+// value's first 32767 characters, and the rest of it is read and dropped.
 class Collected {
  public:
   // Collects into text, which is emptied first; its storage is used again, so a
@@ -485,6 +509,8 @@ class Collected {
     }
     size_t room = kKeep - text_.size();
     text_.append(bytes, std::min(n, room));
+    // A byte beyond the kept ones that is no blank: the value runs on past them.
+    for (size_t i = room; i < n && !more_beyond_; ++i) more_beyond_ = bytes[i] != ' ';
   }
   void add(char byte) { add(&byte, 1); }
 
@@ -496,7 +522,7 @@ class Collected {
       size_t end = close == Text::npos ? text_.size() : close;
       text_.resize(end);
       text_.erase(0, 1);
-    } else {
+    } else if (!more_beyond_) {
       size_t end = text_.find_last_not_of(' ');
       text_.resize(end == Text::npos ? 0 : end + 1);
     }
@@ -506,6 +532,7 @@ class Collected {
  private:
   static constexpr size_t kKeep = size_t(kMaxTextLength) + 1;  // room for a leading quote
   Text& text_;
+  bool more_beyond_ = false;  // a byte other than a blank came after the kept ones
 };
 
 // After a CR that ends an item: an LF right behind it belongs to the line end.
@@ -816,8 +843,9 @@ void make_buffers(ChannelEntry& e) {
     size_t block = disk ? std::max(length, kDiskBlock) : length;
     e.buffer.assign(e.mode == OpenMode::Output || e.mode == OpenMode::Append ? 0 : block, '\0');
     e.block = block;
+    // 15 bytes behind the block for column_after_in_block to read.
     if (disk && e.mode != OpenMode::Input && e.mode != OpenMode::Random)
-      e.out = std::make_unique_for_overwrite<char[]>(block);
+      e.out = std::make_unique<char[]>(block + 15);
     if (e.mode == OpenMode::Random) {
       e.record.assign(length, '\0');
       e.ahead.assign(disk ? std::max(length, kDiskBlock / length * length) : length, '\0');
@@ -1009,6 +1037,14 @@ int ChannelSink::width() const {
 
 void ChannelSink::write(const char* bytes, size_t n) {
   ChannelEntry& e = entry_;
+  if (e.out != nullptr && e.block - e.out_count >= n) {
+    // The common case: a disk file's bytes that fit in its output block.
+    char* to = e.out.get() + e.out_count;
+    copy_bytes(to, bytes, n);
+    e.column = column_after_in_block(e.column, to, n);
+    e.out_count += n;
+    return;
+  }
   if (e.device != kScreen) e.column = column_after(e.column, bytes, n);
   if (e.char_device) {
     write_unbuffered(e, bytes, n);
@@ -1016,11 +1052,6 @@ void ChannelSink::write(const char* bytes, size_t n) {
   }
   if (e.mode == OpenMode::Random) {
     write_through(e, bytes, n);
-    return;
-  }
-  if (e.block - e.out_count >= n) {  // the common case: it fits in the block
-    copy_bytes(e.out.get() + e.out_count, bytes, n);
-    e.out_count += n;
     return;
   }
   while (n > 0) {

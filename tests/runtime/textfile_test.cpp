@@ -193,6 +193,29 @@ TEST_F(TextFileTest, an_item_beyond_the_longest_text_keeps_its_first_32767_chara
   EXPECT_EQ(items[3], "after");
 }
 
+TEST_F(TextFileTest, a_long_value_is_cut_after_its_trailing_blanks_are_dropped) {
+  // The value is formed first, then cut to 32767 characters: blanks inside the
+  // first 32767 stay when the value goes on past them. The same whether the item
+  // is taken from the buffer whole or collected byte by byte (a leading tab).
+  const std::string a(32760, 'a');
+  struct Row {
+    std::string item, value;
+  };
+  const Row rows[] = {
+      {a + std::string(10, ' ') + "b", a + std::string(7, ' ')},
+      {a + std::string(20, ' '), a},
+      {a + std::string(7, ' ') + "b", a + std::string(7, ' ')},
+      {a + "bcdefghij   ", a + "bcdefgh"},
+  };
+  for (const Row& row : rows) {
+    for (const char* lead : {"", "\t"}) {
+      SCOPED_TRACE(std::to_string(row.item.size()) + (*lead ? " after a tab" : ""));
+      EXPECT_EQ(items_of(lead + row.item + "\r\nnext\r\n"),
+                (std::vector<std::string>{row.value, "next"}));
+    }
+  }
+}
+
 TEST_F(TextFileTest, reading_at_the_end_raises_input_past_end) {
   for (const char* content : {"", "   ", "\032data", "  \x1A"}) {
     SCOPED_TRACE(content);
