@@ -313,6 +313,25 @@ TEST_F(TextFileTest, sink_column_counts_printable_bytes_in_eight_bits) {
   EXPECT_EQ(file("OUT.TXT").substr(200, 5), "\r\nab\n");
 }
 
+TEST_F(TextFileTest, sink_column_sees_only_the_bytes_just_written) {
+  // A block of CRs is written out, and its bytes stay behind in the output
+  // block: the short writes after it count only their own bytes, whatever
+  // their length and wherever in the block they land.
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  rt::PrintSink& sink = rt::file_sink(1);
+  put(1, std::string(65536, '\r'));
+  put(1, "a");
+  EXPECT_EQ(sink.column(), 2);
+  int expected = 2;
+  for (size_t n = 1; n <= 40; ++n) {
+    put(1, std::string(n, 'x'));
+    expected = (expected - 1 + int(n)) % 256 + 1;
+    ASSERT_EQ(sink.column(), expected) << n;
+  }
+  rt::file_close({1});
+  EXPECT_EQ(file("OUT.TXT").size(), 65536u + 1 + 40 * 41 / 2);
+}
+
 // ---------------------------------------------------------------------------
 // Append
 
