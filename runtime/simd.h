@@ -15,11 +15,12 @@
 
 namespace rt::simd {
 
-// Whether the AVX2 code runs. Tests turn it off to run the 16-byte code too.
+// Whether the AVX2 code runs (its bit scans use BMI as well). Tests turn it off
+// to run the 16-byte code too.
 #if BBS_HAVE_AVX2_PATH
 inline bool has_avx2 = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
 }();
 #else
 inline constexpr bool has_avx2 = false;
