@@ -1,5 +1,5 @@
 // File: textfile_bench.cpp
-// Item reading (file_read_item) over an upload log, record_get over a caller log
+// Item reading (file_read_item, file_read_item_view) over an upload log, record_get over a caller log
 // (in memory and on the host's files), and the file sink as the bulletin uses it.
 #include <benchmark/benchmark.h>
 
@@ -14,18 +14,23 @@ namespace {
 
 constexpr int kLines = 20000;
 
-// Every item of the log; range(0) 1 reads into one text, 0 takes a new text each.
+// Every item of the log; range(0) 2 looks at each where the channel holds it,
+// 1 reads into one text, 0 takes a new text each.
 void BM_FileReadItem(benchmark::State& state) {
   bench::BenchRun run;
   const std::string log = bench::upload_log(kLines);
   run.memory_files.files["C:\\UPLOADLG.DEF"] = log;
-  const bool into_one_text = state.range(0) == 1;
-  state.SetLabel(into_one_text ? "into one text" : "a new text each");
+  const int64_t way = state.range(0);
+  state.SetLabel(way == 2 ? "as a view" : way == 1 ? "into one text" : "a new text each");
   rt::Text item;
   for (auto _ : state) {
     rt::file_open("UPLOADLG.DEF", 1, -1, rt::OpenMode::Input);
     while (!rt::file_at_end(1)) {
-      if (into_one_text) {
+      if (way == 2) {
+        benchmark::DoNotOptimize(rt::file_read_item_view(1).data());
+        continue;
+      }
+      if (way == 1) {
         rt::file_read_item(1, item);
       } else {
         item = rt::file_read_item(1);
@@ -37,7 +42,7 @@ void BM_FileReadItem(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.size()));
   state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_FileReadItem)->Arg(1)->Arg(0);
+BENCHMARK(BM_FileReadItem)->Arg(2)->Arg(1)->Arg(0);
 
 // Records 1 to the last of a 64-byte-record file, each looked at through its view.
 void read_all_records(benchmark::State& state, int records) {
