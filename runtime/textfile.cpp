@@ -270,7 +270,10 @@ void write_through(ChannelEntry& e, const char* bytes, size_t n) {
 // memcpy for the few bytes of most writes (a field, a separator, a line end):
 // two overlapping moves of a fixed size, inline, instead of a library call.
 inline void copy_bytes(char* to, const char* from, size_t n) {
-  if (n >= 8 && n <= 16) {
+  if (n > 16 && n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8 && n <= 16) {
     std::memcpy(to, from, 8);
     std::memcpy(to + n - 8, from + n - 8, 8);
   } else if (n >= 4 && n < 8) {
@@ -1035,16 +1038,11 @@ int ChannelSink::width() const {
   return entry_.width;
 }
 
-void ChannelSink::write(const char* bytes, size_t n) {
-  ChannelEntry& e = entry_;
-  if (e.out != nullptr && e.block - e.out_count >= n) {
-    // The common case: a disk file's bytes that fit in its output block.
-    char* to = e.out.get() + e.out_count;
-    copy_bytes(to, bytes, n);
-    e.column = column_after_in_block(e.column, to, n);
-    e.out_count += n;
-    return;
-  }
+namespace {
+
+// ChannelSink::write beyond its common case: devices, Random channels, and
+// bytes that fill the output block.
+[[gnu::noinline]] void write_bytes(ChannelEntry& e, const char* bytes, size_t n) {
   if (e.device != kScreen) e.column = column_after(e.column, bytes, n);
   if (e.char_device) {
     write_unbuffered(e, bytes, n);
@@ -1062,6 +1060,21 @@ void ChannelSink::write(const char* bytes, size_t n) {
     bytes += take;
     n -= take;
   }
+}
+
+}  // namespace
+
+void ChannelSink::write(const char* bytes, size_t n) {
+  ChannelEntry& e = entry_;
+  if (e.out != nullptr && e.block - e.out_count >= n) {
+    // The common case: a disk file's bytes that fit in its output block.
+    char* to = e.out.get() + e.out_count;
+    copy_bytes(to, bytes, n);
+    e.column = column_after_in_block(e.column, to, n);
+    e.out_count += n;
+    return;
+  }
+  write_bytes(e, bytes, n);
 }
 
 void ChannelSink::line_end() {
