@@ -253,9 +253,10 @@ namespace {
 // or more, a block of starts at a time is tested on the pattern's first, second
 // and last byte, which almost never all match by chance (a log line's directory
 // often holds a file name's first and last letter 8 apart), and only the starts
-// that do are compared whole. Blocks of 32 starts on processors with AVX2, else
-// 16; texts with too few starts for a block are searched byte by byte. Each
-// search is a function of its own, so that text_find stays a small dispatcher.
+// that do are compared whole. Blocks of 32 starts on processors with AVX2 for
+// the common short texts, else 16; texts with too few starts for a block are
+// searched byte by byte. Each search is a function of its own, so that
+// text_find stays a small dispatcher.
 
 // The first candidate start of mask (starts from base) whose middle bytes match
 // too; the compare is out of line, since most masks hold no candidate at all.
@@ -333,29 +334,10 @@ BBS_AVX2 uint32_t candidates32(const char* at, size_t length, __m256i first, __m
       _mm256_movemask_epi8(_mm256_and_si256(both_ends, _mm256_cmpeq_epi8(nexts, second))));
 }
 
-// find_wide's loop for texts with 64 starts or more: block by block, the last
-// block ending at the last start.
-[[gnu::noinline]] BBS_AVX2 const char* find_wide_long(const char* t, size_t last_start,
-                                                     TextView pattern) {
-  const size_t length = pattern.size();
-  const __m256i first = _mm256_set1_epi8(pattern.front());
-  const __m256i second = _mm256_set1_epi8(pattern[length > 2 ? 1 : 0]);
-  const __m256i last = _mm256_set1_epi8(pattern.back());
-  size_t i = 0;
-  for (; i + 31 <= last_start; i += 32) {
-    if (const char* at = confirmed(candidates32(t + i, length, first, second, last), t + i, pattern))
-      return at;
-  }
-  if (i > last_start) return nullptr;
-  const size_t from = last_start - 31;
-  return confirmed(candidates32(t + from, length, first, second, last), t + from, pattern);
-}
-
-// find_narrow with 32 starts a step, for texts with at least 32 starts
-// (last_start >= 31): up to 64 starts in two blocks, the second ending at the
-// last start.
+// find_narrow's search of up to 64 starts in two blocks of 32, for texts with
+// 32 to 64 starts (31 <= last_start < 64), the second block ending at the last
+// start. Longer texts, which the scans seldom meet, go block by block in 16s.
 BBS_AVX2 const char* find_wide(const char* t, size_t last_start, TextView pattern) {
-  if (last_start >= 64) return find_wide_long(t, last_start, pattern);
   const size_t length = pattern.size();
   const __m256i first = _mm256_set1_epi8(pattern.front());
   const __m256i second = _mm256_set1_epi8(pattern[length > 2 ? 1 : 0]);
@@ -395,7 +377,7 @@ int text_find(TextView text, TextView pattern) {
   if (pattern.size() < 2) {
     at = find_bytewise(t, last_start, pattern);
 #if BBS_HAVE_AVX2_PATH
-  } else if (last_start >= 31 && simd::has_avx2) {
+  } else if (last_start >= 31 && last_start < 64 && simd::has_avx2) {
     at = find_wide(t, last_start, pattern);
 #endif
 #if defined(__SSE2__)
