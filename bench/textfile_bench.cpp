@@ -1,6 +1,6 @@
 // File: textfile_bench.cpp
-// Item reading (file_read_item, file_read_item_view) over an upload log, record_get over a caller log
-// (in memory and on the host's files), and the file sink as the bulletin uses it.
+// Item reading (file_read_item, file_read_item_view) over an upload log, record_get over a caller
+// log (in memory and on the host's files), and the file sink as the bulletin uses it.
 #include <benchmark/benchmark.h>
 
 #include <string>

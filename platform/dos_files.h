@@ -11,22 +11,22 @@ namespace platform {
 
 enum class DosError {
   none,
-  not_found,           // file not found
-  path_not_found,      // a directory of the path does not exist
-  access_denied,       // refused: permission, read-only file, a directory
-  sharing_violation,   // another program holds the file
+  not_found,          // file not found
+  path_not_found,     // a directory of the path does not exist
+  access_denied,      // refused: permission, read-only file, a directory
+  sharing_violation,  // another program holds the file
   lock_violation,
-  no_handles,          // too many open files
-  directory_full,      // no room for a new entry
-  disk_full,           // the medium is full (also a short write)
+  no_handles,      // too many open files
+  directory_full,  // no room for a new entry
+  disk_full,       // the medium is full (also a short write)
   write_protected,
   drive_not_ready,
   unknown_media,
-  device_error,        // any other failure of a drive
-  invalid_drive,       // no such drive
+  device_error,   // any other failure of a drive
+  invalid_drive,  // no such drive
   out_of_paper,
-  device_fault,        // a device reports a write fault
-  device_timeout,      // a device other than a disk is not ready
+  device_fault,    // a device reports a write fault
+  device_timeout,  // a device other than a disk is not ready
   unknown_unit,
 };
 

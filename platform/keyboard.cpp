@@ -135,7 +135,7 @@ class HostKeyboard : public Keyboard {
   bool ended_ = false;      // the input has ended: no key will ever come
   int empty_reads_ = 0;     // readable but nothing read, in a row
   Clock::time_point last_input_{};
-  int dropped_taken_ = 0;     // dropped characters already told by take_dropped
+  int dropped_taken_ = 0;      // dropped characters already told by take_dropped
   int dropped_signalled_ = 0;  // dropped characters that already ended a wait
 };
 

@@ -23,7 +23,7 @@ struct KeyEvent {
 enum WatchRequest : unsigned {
   kBreakRequest = 1u,  // Ctrl+C / SIGINT (and SIGTERM, SIGHUP)
   kPauseRequest = 2u,
-  kEchoRequest = 4u,   // printer echo on/off
+  kEchoRequest = 4u,  // printer echo on/off
 };
 
 enum class KeyWait {

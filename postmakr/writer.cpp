@@ -35,7 +35,7 @@ void postmakr_main() {
 
   rt::statement();
   float line_counter = 1;
-  rt::TextView line;     // the item as the channel holds it, until the next read
+  rt::TextView line;      // the item as the channel holds it, until the next read
   UploadColumns columns;  // one set of columns for every line: its storage is used again
   for (;;) {
     rt::statement();

@@ -631,8 +631,8 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
   // Sixty-four bytes a step: a log line's item end is found in the first, with
   // no branch that depends on the line's length.
   while (end - p >= 64) {
-    const uint64_t mask = hits(p) | hits(p + 16) << 16 | uint64_t{hits(p + 32)} << 32 |
-                          uint64_t{hits(p + 48)} << 48;
+    const uint64_t mask =
+        hits(p) | hits(p + 16) << 16 | uint64_t{hits(p + 32)} << 32 | uint64_t{hits(p + 48)} << 48;
     if (mask != 0) return p + std::countr_zero(mask);
     p += 64;
   }
@@ -657,7 +657,7 @@ BBS_AVX2 inline uint32_t comma_or_low_bytes(const char* q) {
 
 // The same search, 32 bytes a test.
 [[gnu::noinline]] BBS_AVX2 const char* first_comma_or_low_byte_wide(const char* p,
-                                                                   const char* end) {
+                                                                    const char* end) {
   while (end - p >= 64) {
     const uint64_t mask = comma_or_low_bytes(p) | uint64_t{comma_or_low_bytes(p + 32)} << 32;
     if (mask != 0) return p + std::countr_zero(mask);

@@ -28,7 +28,7 @@ uint32_t decode_utf8(std::string_view s) {
   return 0xFFFFFFFF;
 }
 
-TEST(Cp437, GlyphsOfNamedBytes) {
+TEST(Cp437, glyphs_of_named_bytes) {
   struct Case {
     uint8_t byte;
     const char* utf8;
@@ -50,7 +50,7 @@ TEST(Cp437, GlyphsOfNamedBytes) {
 
 // Every byte has a well-formed glyph that agrees with its code point, and every
 // byte but 00h (shown as a blank) comes back from its glyph.
-TEST(Cp437, EveryByteRoundTrips) {
+TEST(Cp437, every_byte_round_trips) {
   for (int byte = 0; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     std::string_view glyph = cp437_utf8(uint8_t(byte));
@@ -63,7 +63,7 @@ TEST(Cp437, EveryByteRoundTrips) {
 
 // The glyphs of 01h-1Fh and 80h-FFh are all distinct and none is plain ASCII, so
 // a transcript line can be read back byte for byte.
-TEST(Cp437, GlyphsAreDistinct) {
+TEST(Cp437, glyphs_are_distinct) {
   for (int a = 1; a < 256; ++a) {
     for (int b = a + 1; b < 256; ++b) {
       ASSERT_NE(cp437_code_point(uint8_t(a)), cp437_code_point(uint8_t(b))) << a << " " << b;
@@ -71,11 +71,11 @@ TEST(Cp437, GlyphsAreDistinct) {
   }
 }
 
-TEST(Cp437, AsciiAndControlCodePointsMapToThemselves) {
+TEST(Cp437, ascii_and_control_code_points_map_to_themselves) {
   for (uint32_t cp = 0; cp < 0x80; ++cp) EXPECT_EQ(cp437_from_unicode(cp), int(cp)) << cp;
 }
 
-TEST(Cp437, CodePointsWithoutAByte) {
+TEST(Cp437, code_points_without_a_byte) {
   const uint32_t none[] = {0x80,   0x9F,   0xA4,    0xA8,    0xC0,     0x20AC,    0x2603,
                            0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF, 0xFFFFFFFF};
   for (uint32_t cp : none) EXPECT_EQ(cp437_from_unicode(cp), -1) << std::hex << cp;

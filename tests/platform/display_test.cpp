@@ -67,7 +67,7 @@ struct EndCase {
 };
 
 // Writes that move the end of a row's text forward, back, or leave it.
-TEST(GridDisplay, RowTextEndsWhereItsLastNonBlankCellIs) {
+TEST(GridDisplay, row_text_ends_where_its_last_non_blank_cell_is) {
   const std::string nul(3, '\0');
   const std::vector<EndCase> cases = {
       {"text", {{1, 1, "abc"}}, "abc"},
@@ -97,7 +97,7 @@ TEST(GridDisplay, RowTextEndsWhereItsLastNonBlankCellIs) {
 
 // A clear leaves every cell a blank in the new attribute, whether the row was
 // written, blank in another attribute, or blank in the same one already.
-TEST(GridDisplay, ClearMakesEveryCellABlankInItsAttribute) {
+TEST(GridDisplay, clear_makes_every_cell_a_blank_in_its_attribute) {
   GridDisplay d;
   put(d, 3, 5, "text", 0x1E);
   d.clear_row(7, 0x70);
@@ -116,7 +116,7 @@ TEST(GridDisplay, ClearMakesEveryCellABlankInItsAttribute) {
 
 // A scroll moves rows up with their text and leaves the bottom row blank in the
 // scroll's attribute; rows outside the range stay.
-TEST(GridDisplay, ScrollMovesRowsWithTheirText) {
+TEST(GridDisplay, scroll_moves_rows_with_their_text) {
   GridDisplay d;
   put(d, 1, 1, "one");
   put(d, 2, 1, "two");
@@ -134,7 +134,7 @@ TEST(GridDisplay, ScrollMovesRowsWithTheirText) {
 // Many seeded sequences of writes (text, blanks, NULs, in several attributes),
 // row clears, scrolls and clears: after each step the kept state agrees with
 // the cells themselves.
-TEST(GridDisplay, KeptRowStateAgreesWithTheCellsAfterEveryStep) {
+TEST(GridDisplay, kept_row_state_agrees_with_the_cells_after_every_step) {
   std::mt19937 random(20261220);
   for (int sequence = 0; sequence < 200; ++sequence) {
     GridDisplay d;

@@ -91,7 +91,9 @@ TEST(StreamKeyboard, a_lone_esc_in_a_pipe_that_stays_open_is_the_esc_key) {
 TEST(StreamKeyboard, a_character_the_code_page_lacks_ends_the_wait_to_be_told) {
   Pipe pipe;
   auto keyboard = platform::make_stream_keyboard(pipe.fds[0]);
-  write_bytes(pipe.fds[1], "\xe2\x82\xac" "x");  // the euro sign has no code-page byte
+  write_bytes(pipe.fds[1],
+              "\xe2\x82\xac"
+              "x");  // the euro sign has no code-page byte
   platform::KeyEvent key;
   EXPECT_EQ(keyboard->wait_key(key), platform::KeyWait::request);
   EXPECT_EQ(keyboard->take_dropped(), 1);

@@ -47,7 +47,7 @@ class TranscriptTest : public ::testing::Test {
   std::string path;
 };
 
-TEST_F(TranscriptTest, ScrolledRowsThenTheScreenAtTheEnd) {
+TEST_F(TranscriptTest, scrolled_rows_then_the_screen_at_the_end) {
   {
     TranscriptDisplay d(fd);
     put(d, 1, 1, "first");
@@ -64,7 +64,7 @@ TEST_F(TranscriptTest, ScrolledRowsThenTheScreenAtTheEnd) {
   EXPECT_EQ(written(), expected);
 }
 
-TEST_F(TranscriptTest, EachClearWritesRowsUpToTheLastNonBlankOne) {
+TEST_F(TranscriptTest, each_clear_writes_rows_up_to_the_last_non_blank_one) {
   {
     TranscriptDisplay d(fd);
     put(d, 1, 1, "one");
@@ -77,7 +77,7 @@ TEST_F(TranscriptTest, EachClearWritesRowsUpToTheLastNonBlankOne) {
   EXPECT_EQ(written(), "one\n\nthree\n\nafter\n");
 }
 
-TEST_F(TranscriptTest, GlyphsInUtf8WithoutTrailingBlanks) {
+TEST_F(TranscriptTest, glyphs_in_utf8_without_trailing_blanks) {
   {
     TranscriptDisplay d(fd);
     put(d, 1, 1,
@@ -95,7 +95,7 @@ TEST_F(TranscriptTest, GlyphsInUtf8WithoutTrailingBlanks) {
 
 // One byte of another kind anywhere in a row of letters, where the row is copied
 // in blocks; blank cells of any attribute end a row.
-TEST_F(TranscriptTest, OddByteAnywhereInARow) {
+TEST_F(TranscriptTest, odd_byte_anywhere_in_a_row) {
   const uint8_t odd[] = {0x00, 0x01, 0x1F, 0x7F, 0x80, 0xB0, 0xFF};
   std::string expected;
   {
@@ -123,7 +123,7 @@ TEST_F(TranscriptTest, OddByteAnywhereInARow) {
   EXPECT_TRUE(written().substr(23, expected.size()) == expected);
 }
 
-TEST_F(TranscriptTest, BlankScreenWritesNothingAndFinishWritesOnce) {
+TEST_F(TranscriptTest, blank_screen_writes_nothing_and_finish_writes_once) {
   {
     TranscriptDisplay d(fd);
     d.finish();
@@ -134,7 +134,7 @@ TEST_F(TranscriptTest, BlankScreenWritesNothingAndFinishWritesOnce) {
   EXPECT_EQ(written(), "");
 }
 
-TEST_F(TranscriptTest, ManyScrolledRowsArriveInOrder) {
+TEST_F(TranscriptTest, many_scrolled_rows_arrive_in_order) {
   constexpr int kRows = 20000;
   std::string expected;
   {
@@ -153,7 +153,7 @@ TEST_F(TranscriptTest, ManyScrolledRowsArriveInOrder) {
   EXPECT_EQ(written(), expected);
 }
 
-TEST(TranscriptPipe, ClosedReaderNeitherKillsNorStopsTheProgram) {
+TEST(TranscriptPipe, closed_reader_neither_kills_nor_stops_the_program) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ::close(ends[0]);

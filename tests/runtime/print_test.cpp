@@ -39,7 +39,7 @@ class FileLikeSink : public rt::PrintSink {
   uint8_t count_ = 0;
 };
 
-TEST(FormatNumber, Integers) {
+TEST(FormatNumber, integers) {
   struct Case {
     int32_t value;
     const char* text;
@@ -62,7 +62,7 @@ TEST(FormatNumber, Integers) {
   }
 }
 
-TEST(FormatNumber, SinglePrecision) {
+TEST(FormatNumber, single_precision) {
   struct Case {
     float value;
     const char* text;
@@ -109,7 +109,7 @@ TEST(FormatNumber, SinglePrecision) {
   }
 }
 
-TEST(FormatNumber, DoublePrecision) {
+TEST(FormatNumber, double_precision) {
   struct Case {
     double value;
     const char* text;
@@ -142,14 +142,14 @@ TEST(FormatNumber, DoublePrecision) {
   }
 }
 
-TEST(FormatNumber, NonFiniteValuesGiveAFormNotACrash) {
+TEST(FormatNumber, non_finite_values_give_a_form_not_a_crash) {
   EXPECT_EQ(rt::format_number(std::numeric_limits<float>::infinity()), " INF ");
   EXPECT_EQ(rt::format_number(-std::numeric_limits<double>::infinity()), "-INF ");
   EXPECT_EQ(rt::format_number(std::nanf("")), " NAN ");
 }
 
 // Statements on a file-like sink: the exact characters, line ends included.
-TEST(PrintItems, StatementsFromThePrograms) {
+TEST(PrintItems, statements_from_the_programs) {
   FileLikeSink sink;
   rt::print_text(sink, "WRITING LINE # ");
   rt::print_number(sink, 1.0f);
@@ -176,7 +176,7 @@ TEST(PrintItems, StatementsFromThePrograms) {
             "-32768 \r\n");
 }
 
-TEST(PrintItems, FileLinesAreNeverBroken) {
+TEST(PrintItems, file_lines_are_never_broken) {
   FileLikeSink sink;
   rt::print_text(sink, std::string(250, 'a'));
   rt::print_text(sink, std::string(64, 'b'));
@@ -184,7 +184,7 @@ TEST(PrintItems, FileLinesAreNeverBroken) {
   EXPECT_EQ(sink.out, std::string(250, 'a') + std::string(64, 'b') + " 123 ");
 }
 
-TEST(PrintItems, FileTabs) {
+TEST(PrintItems, file_tabs) {
   struct Case {
     const char* name;
     int start_length;  // characters written before the tab
@@ -221,7 +221,7 @@ class ScreenPrintTest : public RunFixture {
   void at_column(int col) { rt::screen_locate(rt::current_run().screen.cursor_row, col); }
 };
 
-TEST_F(ScreenPrintTest, SinkOperations) {
+TEST_F(ScreenPrintTest, sink_operations) {
   EXPECT_EQ(screen.width(), 80);
   EXPECT_EQ(screen.column(), 1);
   screen.write("abc", 3);
@@ -233,7 +233,7 @@ TEST_F(ScreenPrintTest, SinkOperations) {
   EXPECT_EQ(screen.column(), 81);
 }
 
-TEST_F(ScreenPrintTest, TextOf64FitsAtColumn1ButNotAtColumn20) {
+TEST_F(ScreenPrintTest, text_of_64_fits_at_column_1_but_not_at_column_20) {
   const std::string record(64, 'r');
   rt::print_text(screen, record);
   rt::print_end_line(screen);
@@ -247,7 +247,7 @@ TEST_F(ScreenPrintTest, TextOf64FitsAtColumn1ButNotAtColumn20) {
   EXPECT_EQ(run.screen.cursor_col, 65);
 }
 
-TEST_F(ScreenPrintTest, LineOf80TakesOneRowAndLongerLinesRunOver) {
+TEST_F(ScreenPrintTest, line_of_80_takes_one_row_and_longer_lines_run_over) {
   rt::print_text(screen, std::string(80, 'a'));
   rt::print_end_line(screen);
   rt::print_text(screen, std::string(100, 'b'));  // at column 1: no line end first
@@ -265,7 +265,7 @@ TEST_F(ScreenPrintTest, LineOf80TakesOneRowAndLongerLinesRunOver) {
   EXPECT_EQ(run.screen.cursor_col, 1);
 }
 
-TEST_F(ScreenPrintTest, NumberThatWouldPassColumn80StartsANewLine) {
+TEST_F(ScreenPrintTest, number_that_would_pass_column_80_starts_a_new_line) {
   struct Case {
     int column;
     bool new_line;
@@ -281,7 +281,7 @@ TEST_F(ScreenPrintTest, NumberThatWouldPassColumn80StartsANewLine) {
   }
 }
 
-TEST_F(ScreenPrintTest, EmptyText) {
+TEST_F(ScreenPrintTest, empty_text) {
   // At column 81 an empty text fits and writes nothing.
   rt::print_text(screen, std::string(80, 'a'));
   rt::print_text(screen, "");
@@ -296,7 +296,7 @@ TEST_F(ScreenPrintTest, EmptyText) {
   EXPECT_EQ(row(3), "x");
 }
 
-TEST_F(ScreenPrintTest, Tabs) {
+TEST_F(ScreenPrintTest, tabs) {
   struct Case {
     const char* name;
     int from;  // cursor column before the tab (81: after a full row)

@@ -48,7 +48,7 @@ class ScreenTest : public RunFixture {
   }
 };
 
-TEST_F(ScreenTest, ClearBlanksEveryRowAndHomes) {
+TEST_F(ScreenTest, clear_blanks_every_row_and_homes) {
   run.screen.attribute = 0x1E;
   label_rows();
   rt::screen_locate(12, 35);
@@ -60,7 +60,7 @@ TEST_F(ScreenTest, ClearBlanksEveryRowAndHomes) {
   expect_cursor(1, 1);
 }
 
-TEST_F(ScreenTest, LineOfEightyCharactersTakesOneRow) {
+TEST_F(ScreenTest, line_of_eighty_characters_takes_one_row) {
   const std::string line(80, 'a');
   put(line);
   expect_cursor(1, 81);
@@ -71,7 +71,7 @@ TEST_F(ScreenTest, LineOfEightyCharactersTakesOneRow) {
   EXPECT_EQ(row(2), "b");
 }
 
-TEST_F(ScreenTest, ColumnEightyOneStartsANewRowOnlyForTheNextCharacter) {
+TEST_F(ScreenTest, column_eighty_one_starts_a_new_row_only_for_the_next_character) {
   put(std::string(80, 'a'));
   put("b");
   expect_cursor(2, 2);
@@ -87,7 +87,7 @@ TEST_F(ScreenTest, ColumnEightyOneStartsANewRowOnlyForTheNextCharacter) {
   expect_cursor(3, 2);
 }
 
-TEST_F(ScreenTest, CarriageReturnAndLineFeedEachBeginARow) {
+TEST_F(ScreenTest, carriage_return_and_line_feed_each_begin_a_row) {
   put("ab\r\ncd\nef");
   EXPECT_EQ(row(1), "ab");
   EXPECT_EQ(row(2), "");
@@ -96,7 +96,7 @@ TEST_F(ScreenTest, CarriageReturnAndLineFeedEachBeginARow) {
   expect_cursor(4, 3);
 }
 
-TEST_F(ScreenTest, NewLineOnRow24ScrollsTheWindowOnly) {
+TEST_F(ScreenTest, new_line_on_row_24_scrolls_the_window_only) {
   run.screen.attribute = 0x1F;
   label_rows();
   rt::screen_locate(24, 5);
@@ -109,7 +109,7 @@ TEST_F(ScreenTest, NewLineOnRow24ScrollsTheWindowOnly) {
   expect_cursor(24, 1);
 }
 
-TEST_F(ScreenTest, PrintingPastColumn80OnRow24Scrolls) {
+TEST_F(ScreenTest, printing_past_column_80_on_row_24_scrolls) {
   label_rows();
   rt::screen_locate(24, 1);
   put(std::string(81, 'x'));
@@ -120,7 +120,7 @@ TEST_F(ScreenTest, PrintingPastColumn80OnRow24Scrolls) {
   expect_cursor(24, 2);
 }
 
-TEST_F(ScreenTest, NewLineOnRow25ScrollsAndGoesToRow24) {
+TEST_F(ScreenTest, new_line_on_row_25_scrolls_and_goes_to_row_24) {
   label_rows();
   rt::screen_locate(25, 2);
   put("G\r");
@@ -131,7 +131,7 @@ TEST_F(ScreenTest, NewLineOnRow25ScrollsAndGoesToRow24) {
   expect_cursor(24, 1);
 }
 
-TEST_F(ScreenTest, TextRunningOffRow25ContinuesOnRow24) {
+TEST_F(ScreenTest, text_running_off_row_25_continues_on_row_24) {
   label_rows();
   rt::screen_locate(25, 1);
   put(std::string(80, 'y') + "zz");
@@ -141,7 +141,7 @@ TEST_F(ScreenTest, TextRunningOffRow25ContinuesOnRow24) {
   expect_cursor(24, 3);
 }
 
-TEST_F(ScreenTest, LocatePlacesTheCursorAndChangesNothing) {
+TEST_F(ScreenTest, locate_places_the_cursor_and_changes_nothing) {
   put("hello");
   struct Case {
     int row, col;
@@ -155,7 +155,7 @@ TEST_F(ScreenTest, LocatePlacesTheCursorAndChangesNothing) {
   EXPECT_EQ(row(1), "hello");
 }
 
-TEST_F(ScreenTest, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
+TEST_F(ScreenTest, locate_outside_the_screen_is_an_illegal_function_call) {
   struct Case {
     int row, col;
     bool function_keys;
@@ -177,7 +177,7 @@ TEST_F(ScreenTest, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
   expect_cursor(24, 80);
 }
 
-TEST_F(ScreenTest, TabGoesToTheColumnAfterTheNextMultipleOfEight) {
+TEST_F(ScreenTest, tab_goes_to_the_column_after_the_next_multiple_of_eight) {
   struct Case {
     int from;
     int to_row, to_col;
@@ -209,13 +209,13 @@ TEST_F(ScreenTest, TabGoesToTheColumnAfterTheNextMultipleOfEight) {
   }
 }
 
-TEST_F(ScreenTest, TwoTabsFromColumnOne) {
+TEST_F(ScreenTest, two_tabs_from_column_one) {
   put("\t\tA");
   EXPECT_EQ(row(1), std::string(16, ' ') + "A");
   expect_cursor(1, 18);
 }
 
-TEST_F(ScreenTest, CursorMoveBytes) {
+TEST_F(ScreenTest, cursor_move_bytes) {
   struct Case {
     uint8_t byte;
     int row, col;
@@ -247,7 +247,7 @@ TEST_F(ScreenTest, CursorMoveBytes) {
   }
 }
 
-TEST_F(ScreenTest, FormFeedClearsTheScreen) {
+TEST_F(ScreenTest, form_feed_clears_the_screen) {
   label_rows();
   rt::show_function_key_line(true);
   rt::screen_locate(10, 10);
@@ -259,7 +259,7 @@ TEST_F(ScreenTest, FormFeedClearsTheScreen) {
   expect_cursor(1, 3);
 }
 
-TEST_F(ScreenTest, ControlBytesWithoutActionShowTheirGlyphs) {
+TEST_F(ScreenTest, control_bytes_without_action_show_their_glyphs) {
   std::string glyphs;
   for (int b = 0x00; b <= 0x1B; ++b) {
     if (b == 0x07 || (b >= 0x09 && b <= 0x0D)) continue;
@@ -270,7 +270,7 @@ TEST_F(ScreenTest, ControlBytesWithoutActionShowTheirGlyphs) {
   expect_cursor(1, static_cast<int>(glyphs.size()) + 1);
 }
 
-TEST_F(ScreenTest, BellBeepsAndLeavesTheCursor) {
+TEST_F(ScreenTest, bell_beeps_and_leaves_the_cursor) {
   put("ab\a");
   rt::screen_put_char(0x07);
   EXPECT_EQ(display.beeps, 2);
@@ -284,13 +284,13 @@ TEST_F(ScreenTest, BellBeepsAndLeavesTheCursor) {
   EXPECT_EQ(display.beeps, 4);
 }
 
-TEST_F(ScreenTest, PrintableBytesIncludeDelAndHighBytes) {
+TEST_F(ScreenTest, printable_bytes_include_del_and_high_bytes) {
   put("\x7f\x80\xb0\xff");
   EXPECT_EQ(row(1), "\x7f\x80\xb0\xff");
   expect_cursor(1, 5);
 }
 
-TEST_F(ScreenTest, CharactersUseTheAttribute) {
+TEST_F(ScreenTest, characters_use_the_attribute) {
   run.screen.attribute = 0x70;
   put("ab\tc");
   EXPECT_EQ(display.cell(1, 1).attr, 0x70);
@@ -309,7 +309,7 @@ TEST_F(ScreenTest, CharactersUseTheAttribute) {
   }
 }
 
-TEST_F(ScreenTest, FunctionKeyLineShowsTheKeyNumbers) {
+TEST_F(ScreenTest, function_key_line_shows_the_key_numbers) {
   rt::screen_locate(12, 20);
   put("abc");
   rt::show_function_key_line(true);
@@ -330,7 +330,7 @@ TEST_F(ScreenTest, FunctionKeyLineShowsTheKeyNumbers) {
   EXPECT_EQ(row(25), "");
 }
 
-TEST_F(ScreenTest, ScrollingLeavesTheFunctionKeyLine) {
+TEST_F(ScreenTest, scrolling_leaves_the_function_key_line) {
   rt::show_function_key_line(true);
   rt::screen_locate(24, 1);
   put("last\r\r");
@@ -338,7 +338,7 @@ TEST_F(ScreenTest, ScrollingLeavesTheFunctionKeyLine) {
   EXPECT_EQ(row(25), kFunctionKeyLine);
 }
 
-TEST_F(ScreenTest, ShowCursorSetsVisibilityShapeAndPosition) {
+TEST_F(ScreenTest, show_cursor_sets_visibility_shape_and_position) {
   put(std::string(80, 'a'));
   rt::screen_show_cursor(true, platform::CursorShape::half_block);
   EXPECT_TRUE(display.cursor_visible());
@@ -348,7 +348,7 @@ TEST_F(ScreenTest, ShowCursorSetsVisibilityShapeAndPosition) {
   EXPECT_FALSE(display.cursor_visible());
 }
 
-TEST_F(ScreenTest, SyncCursorFollowsDirectMoves) {
+TEST_F(ScreenTest, sync_cursor_follows_direct_moves) {
   run.screen.cursor_row = 7;
   run.screen.cursor_col = 81;
   rt::screen_sync_cursor();
@@ -356,7 +356,7 @@ TEST_F(ScreenTest, SyncCursorFollowsDirectMoves) {
   EXPECT_EQ(display.cursor_col(), 80);
 }
 
-TEST_F(ScreenTest, PrinterEchoGetsEveryHandledByte) {
+TEST_F(ScreenTest, printer_echo_gets_every_handled_byte) {
   run.frame.printer_echo = true;
   put("ab\tc\r");
   rt::screen_put_char('x');
@@ -371,7 +371,7 @@ TEST_F(ScreenTest, PrinterEchoGetsEveryHandledByte) {
   EXPECT_EQ(row(2), "xtypedquiet");
 }
 
-TEST_F(ScreenTest, FailingPrinterLeavesTheScreenWritten) {
+TEST_F(ScreenTest, failing_printer_leaves_the_screen_written) {
   run.frame.printer_echo = true;
   files.fail_call(1, platform::DosError::out_of_paper);
   EXPECT_EQ(error_of([&] { put("shown"); }), rt::kOutOfPaper);
@@ -389,7 +389,7 @@ class CountingDisplay : public platform::MemoryDisplay {
   int writes = 0;
 };
 
-TEST_F(ScreenTest, RunOnOneRowIsOneWrite) {
+TEST_F(ScreenTest, run_on_one_row_is_one_write) {
   CountingDisplay counting;
   rt::Run other(counting, keyboard, files);
   rt::RunScope scope2(other);
@@ -405,7 +405,7 @@ TEST_F(ScreenTest, RunOnOneRowIsOneWrite) {
 }
 
 // screen_put_text must leave exactly what screen_put_char byte by byte leaves.
-TEST_F(ScreenTest, TextEqualsCharacterByCharacter) {
+TEST_F(ScreenTest, text_equals_character_by_character) {
   std::vector<std::string> inputs = {
       std::string(80, 'a') + "\r" + std::string(80, 'b') + "c",
       std::string(200, 'd') + "\t" + std::string(7, 'e') + "\t\tf",
