@@ -390,32 +390,57 @@ int text_find(TextView text, TextView pattern) {
   return at != nullptr ? int(at - t) + 1 : 0;
 }
 
-Text text_left(TextView text, int n) {
+TextView text_left_view(TextView text, int n) {
   if (n < 0) run_error(kIllegalFunctionCall);
-  return new_text(text.substr(0, size_t(n)));
+  return TextView(text.data(), std::min(size_t(n), text.size()));
+}
+
+TextView text_right_view(TextView text, int n) {
+  if (n < 0) run_error(kIllegalFunctionCall);
+  size_t count = std::min(size_t(n), text.size());
+  return TextView(text.data() + (text.size() - count), count);
+}
+
+TextView text_mid_view(TextView text, int s, int n) {
+  if (n < 0) run_error(kIllegalFunctionCall);
+  if (s < 1) run_error(kIllegalFunctionCall);
+  if (size_t(s) > text.size()) return TextView();
+  size_t from = size_t(s) - 1;
+  return TextView(text.data() + from, std::min(size_t(n), text.size() - from));
+}
+
+TextView text_trim_left_view(TextView text) {
+  size_t first = text.find_first_not_of(' ');
+  return first == TextView::npos ? TextView() : TextView(text.data() + first, text.size() - first);
+}
+
+TextView text_trim_right_view(TextView text) {
+  size_t last = text.find_last_not_of(' ');
+  return last == TextView::npos ? TextView() : TextView(text.data(), last + 1);
+}
+
+TextView text_trim_view(TextView text) {
+  return text_trim_left_view(text_trim_right_view(text));
+}
+
+Text text_left(TextView text, int n) {
+  return new_text(text_left_view(text, n));
 }
 
 Text text_right(TextView text, int n) {
-  if (n < 0) run_error(kIllegalFunctionCall);
-  size_t count = std::min(size_t(n), text.size());
-  return new_text(text.substr(text.size() - count));
+  return new_text(text_right_view(text, n));
 }
 
 Text text_mid(TextView text, int s, int n) {
-  if (n < 0) run_error(kIllegalFunctionCall);
-  if (s < 1) run_error(kIllegalFunctionCall);
-  if (size_t(s) > text.size()) return Text();
-  return new_text(text.substr(size_t(s) - 1, size_t(n)));
+  return new_text(text_mid_view(text, s, n));
 }
 
 Text text_trim_left(TextView text) {
-  size_t first = text.find_first_not_of(' ');
-  return first == TextView::npos ? Text() : new_text(text.substr(first));
+  return new_text(text_trim_left_view(text));
 }
 
 Text text_trim_right(TextView text) {
-  size_t last = text.find_last_not_of(' ');
-  return last == TextView::npos ? Text() : new_text(text.substr(0, last + 1));
+  return new_text(text_trim_right_view(text));
 }
 
 Text text_upper(TextView text) {

@@ -25,6 +25,17 @@ Text text_mid(TextView text, int s, int n);
 // Without the leading / trailing blanks (20h only).
 Text text_trim_left(TextView text);
 Text text_trim_right(TextView text);
+// The cuts as views into text, for the per-record paths: the same characters and
+// the same errors as the forms above, without a copy. A view is valid only as
+// long as the text it looks into.
+TextView text_left_view(TextView text, int n);
+TextView text_right_view(TextView text, int n);
+TextView text_mid_view(TextView text, int s, int n);
+TextView text_trim_left_view(TextView text);
+TextView text_trim_right_view(TextView text);
+// Without the blanks at both ends: text_trim_left of text_trim_right.
+// Example: text_trim_view("  JOHN DOE  ") is "JOHN DOE".
+TextView text_trim_view(TextView text);
 // a to z become A to Z; nothing else changes.
 Text text_upper(TextView text);
 // The 64-bit value of the number the text begins with, 0 when it begins with none

@@ -178,6 +178,55 @@ TEST(TextCut, cuts_fields_of_a_fixed_record) {
   EXPECT_EQ(rt::text_right(record, 2), std::string(" \xff"));
 }
 
+// Every view form against its copying form, over every text, start and count of
+// the grid: the same error, or the same characters, and a view that looks into
+// the text it was given (never into a copy that is gone).
+TEST(TextCut, each_view_form_gives_what_its_copying_form_gives) {
+  struct Form {
+    const char* name;
+    std::function<rt::TextView(rt::TextView, int, int)> view;
+    std::function<Text(rt::TextView, int, int)> copy;
+  };
+  const Form forms[] = {
+      {"left", [](rt::TextView t, int, int n) { return rt::text_left_view(t, n); },
+       [](rt::TextView t, int, int n) { return rt::text_left(t, n); }},
+      {"right", [](rt::TextView t, int, int n) { return rt::text_right_view(t, n); },
+       [](rt::TextView t, int, int n) { return rt::text_right(t, n); }},
+      {"mid", [](rt::TextView t, int s, int n) { return rt::text_mid_view(t, s, n); },
+       [](rt::TextView t, int s, int n) { return rt::text_mid(t, s, n); }},
+      {"trim left", [](rt::TextView t, int, int) { return rt::text_trim_left_view(t); },
+       [](rt::TextView t, int, int) { return rt::text_trim_left(t); }},
+      {"trim right", [](rt::TextView t, int, int) { return rt::text_trim_right_view(t); },
+       [](rt::TextView t, int, int) { return rt::text_trim_right(t); }},
+      {"trim both", [](rt::TextView t, int, int) { return rt::text_trim_view(t); },
+       [](rt::TextView t, int, int) { return rt::text_trim_left(rt::text_trim_right(t)); }},
+  };
+  const std::string texts[] = {"",        "HELLO", std::string(64, ' '),      " ",
+                               "  a b  ", "a\t",   std::string(" \0\xff ", 4)};
+  const int starts[] = {-1, 0, 1, 2, 5, 6, 7, 32767};
+  const int counts[] = {-1, 0, 1, 2, 5, 6, 32767};
+  for (const Form& form : forms) {
+    for (const std::string& text : texts) {
+      for (int s : starts) {
+        for (int n : counts) {
+          SCOPED_TRACE(std::string(form.name) + " of " + shown(text) + " start " +
+                       std::to_string(s) + " count " + std::to_string(n));
+          rt::TextView cut;
+          Text copied;
+          const int view_error = error_of([&] { cut = form.view(text, s, n); });
+          ASSERT_EQ(view_error, error_of([&] { copied = form.copy(text, s, n); }));
+          if (view_error != -1) continue;
+          EXPECT_EQ(cut, copied);
+          if (!cut.empty()) {
+            EXPECT_GE(cut.data(), text.data());
+            EXPECT_LE(cut.data() + cut.size(), text.data() + text.size());
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(TextErrors, each_misuse_raises_its_error) {
   const std::string half(16384, 'x');
   const std::string rest(16383, 'y');
