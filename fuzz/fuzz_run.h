@@ -58,11 +58,4 @@ inline void check_closed(const FuzzRun& f) {
   if (f.files.open_handles() != 0) finding("a file handle left open after the end");
 }
 
-// Blanks (20h only) off both ends, as the string functions trim.
-inline std::string trimmed(const std::string& s) {
-  size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace fuzzing

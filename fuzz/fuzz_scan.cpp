@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_run.h"
 #include "gleanlog/builder.h"
 #include "runtime/print.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -32,19 +33,19 @@ std::string model_lines(const std::string& callers, int32_t& count) {
     std::string record = callers.substr((n - 1) * kRecord, kRecord);
     size_t p = record.find("from");
     if (p != std::string::npos) {
-      uploader = fuzzing::trimmed(record.substr(0, p));
+      uploader = rt::text_trim_view(record.substr(0, p));
       date = kUnknownDate;
     }
     size_t q = record.find(">> uploaded <<");
     if (q == std::string::npos) continue;
-    std::string t = fuzzing::trimmed(record);
+    std::string t(rt::text_trim_view(record));
     size_t k = t.find("M ");
     std::string time = k == std::string::npos ? std::string() : t.substr(0, k + 1);
     if (time.size() > 8) time = time.substr(time.size() - 8);
-    time = fuzzing::trimmed(time);
+    time = std::string(rt::text_trim_view(time));
     if (time.size() == 7) time = "0" + time;
-    lines += kDirectory + fuzzing::trimmed(record.substr(0, q)) + "  " + uploader + "  " + date +
-             "  " + time + "\r\n";
+    lines += kDirectory + std::string(rt::text_trim_view(record.substr(0, q))) + "  " + uploader +
+             "  " + date + "  " + time + "\r\n";
     ++count;
   }
   return lines;

@@ -27,30 +27,15 @@ constexpr int kTimeLength = 8;
 // as record_get brings it in, without a copy.
 TextView g_record_text;
 
-// The first n characters, as text_left gives them, without the copy.
-TextView left_of(TextView text, int n) {
-  return text.substr(0, static_cast<size_t>(n));
-}
-
-// text_trim_left of text_trim_right (blanks only), as a view.
-TextView trimmed(TextView text) {
-  const size_t last = text.find_last_not_of(' ');
-  if (last == TextView::npos) return TextView();
-  return text.substr(0, last + 1).substr(text.find_first_not_of(' '));
-}
-
 // The time of an upload record: the text up to the "M" of its first "M " (once
 // the record's own blanks are trimmed away), its last 8 characters, trimmed; a
 // one-digit hour gets its leading "0". Written into time, whose storage is used
-// again: the cuts are views, as text_left, text_right and the trims would give.
+// again: the cuts are views.
 void upload_time(TextView record, Text& time) {
-  const TextView t = trimmed(record);
+  const TextView t = rt::text_trim_view(record);
   const int k = rt::text_find(t, kTimeEnd);
-  TextView up_to_m = left_of(t, k);
-  if (up_to_m.size() > static_cast<size_t>(kTimeLength)) {
-    up_to_m.remove_prefix(up_to_m.size() - kTimeLength);  // text_right of 8
-  }
-  const TextView cut = trimmed(up_to_m);
+  const TextView cut =
+      rt::text_trim_view(rt::text_right_view(rt::text_left_view(t, k), kTimeLength));
   time.clear();
   if (rt::text_length(cut) == kTimeLength - 1) time += '0';
   time += cut;
@@ -108,14 +93,14 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
     rt::statement();  // a caller record names the uploader
     int p = rt::text_find(record, kCallerMarker);
     if (p > 0) {
-      entry.uploader.assign(trimmed(left_of(record, p - 1)));
+      entry.uploader.assign(rt::text_trim_view(rt::text_left_view(record, p - 1)));
       entry.date.assign(kUnknownDate);
     }
     rt::statement();  // an upload record, tested after the caller test
     int q = rt::text_find(record, kUploadMarker);
     if (q > 0) {
       rt::statement();
-      const TextView file_name = trimmed(left_of(record, q - 1));
+      const TextView file_name = rt::text_trim_view(rt::text_left_view(record, q - 1));
       rt::statement();
       upload_time(record, entry.time);
       rt::statement();  // hand the entry on before the next record is read

@@ -12,39 +12,6 @@ namespace postmakr {
 
 namespace {
 
-// The cuts of an upload-log item whose counts are never negative, as views:
-// the same characters as text_left, text_right, text_mid and the trims give,
-// without a copy of each piece of every item.
-rt::TextView left_of(rt::TextView text, size_t n) {
-  return text.substr(0, n);
-}
-rt::TextView right_of(rt::TextView text, size_t n) {
-  return n >= text.size() ? text : text.substr(text.size() - n);
-}
-rt::TextView mid_of(rt::TextView text, size_t start, size_t n) {
-  return start > text.size() ? rt::TextView() : text.substr(start - 1, n);
-}
-rt::TextView without_leading_blanks(rt::TextView text) {
-  size_t first = text.find_first_not_of(' ');
-  return first == rt::TextView::npos ? rt::TextView() : text.substr(first);
-}
-// text_trim_left of text_trim_right, in place.
-void trim_both_ends(rt::Text& text) {
-  size_t last = text.find_last_not_of(' ');
-  if (last == rt::Text::npos) {
-    text.clear();
-    return;
-  }
-  text.resize(last + 1);
-  size_t first = text.find_first_not_of(' ');
-  if (first > 0) text.erase(0, first);
-}
-// text_left with its error for a negative count, as a view.
-rt::TextView left_of_checked(rt::TextView text, int n) {
-  if (n < 0) rt::run_error(rt::kIllegalFunctionCall);
-  return text.substr(0, static_cast<size_t>(n));
-}
-
 // The rule above and below the column heading.
 const rt::Text kRule(76, '~');
 
@@ -74,16 +41,16 @@ UploadColumns parse_upload_line(rt::TextView line) {
 void parse_upload_line(rt::TextView line, UploadColumns& columns) {
   // Positions are whole numbers well inside a single-precision real, so p - 1,
   // p + 1 and q - 1 are exact as plain integers. A count of -1 (no blank, no
-  // double blank) is text_left's "Illegal function call".
+  // double blank) is text_left's "Illegal function call". The cuts are views;
+  // only the four column texts are copied, into storage used again.
   int p = rt::text_find(line, " ");
-  columns.file.assign(left_of_checked(line, p - 1));
-  trim_both_ends(columns.file);
-  rt::TextView window = without_leading_blanks(mid_of(line, p + 1, 31));
+  columns.file.assign(rt::text_trim_view(rt::text_left_view(line, p - 1)));
+  rt::TextView window = rt::text_trim_left_view(rt::text_mid_view(line, p + 1, 31));
   int q = rt::text_find(window, "  ");
-  columns.uploader.assign(left_of_checked(window, q - 1));
-  trim_both_ends(columns.uploader);
-  columns.date.assign(left_of(without_leading_blanks(right_of(line, 21)), 10));
-  columns.time.assign(right_of(line, 8));
+  columns.uploader.assign(rt::text_trim_view(rt::text_left_view(window, q - 1)));
+  columns.date.assign(
+      rt::text_left_view(rt::text_trim_left_view(rt::text_right_view(line, 21)), 10));
+  columns.time.assign(rt::text_right_view(line, 8));
 }
 
 void write_bulletin_heading(int channel, const BulletinConfig& config) {

@@ -32,10 +32,8 @@ void print_empty_line(rt::PrintSink& screen) {
 // Example: upload_line_name("C:\UP\CHESS.ZIP  JOHN DOE") is "CHESS.ZIP".
 rt::Text upload_line_name(rt::TextView line) {
   const int d = rt::text_find(line, "  ");
-  const rt::TextView path = d > 0 ? line.substr(0, static_cast<size_t>(d - 1)) : rt::TextView();
-  rt::TextView window = path;
-  if (window.size() > static_cast<size_t>(kNameWindow))
-    window.remove_prefix(window.size() - kNameWindow);
+  const rt::TextView path = d > 0 ? rt::text_left_view(line, d - 1) : rt::TextView();
+  rt::TextView window = rt::text_right_view(path, kNameWindow);
   const size_t backslash = window.rfind('\\');
   if (backslash != rt::TextView::npos) window.remove_prefix(backslash + 1);
   return rt::Text(window);
