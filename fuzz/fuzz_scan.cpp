@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_run.h"
-#include "gleanlog/builder.h"
+#include "gleanlog/gleanlog.h"
 #include "runtime/print.h"
 #include "runtime/text.h"
 

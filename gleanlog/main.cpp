@@ -1,6 +1,6 @@
 // File: main.cpp
 // GLEANLOG: turns the board's caller log into lines of the upload log.
-#include "gleanlog/builder.h"
+#include "gleanlog/gleanlog.h"
 #include "runtime/frame.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // caller, and hands on one UploadEntry for every upload record.
 #include "gleanlog/scan.h"
 
+#include "gleanlog/gleanlog.h"
 #include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/print.h"
@@ -15,17 +16,11 @@ namespace {
 using rt::Text;
 using rt::TextView;
 
-constexpr int kCallersChannel = 1;
-constexpr int64_t kRecordLength = 64;
 constexpr TextView kCallerMarker = "from";
 constexpr TextView kUploadMarker = ">> uploaded <<";
 constexpr TextView kTimeEnd = "M ";
 constexpr TextView kUnknownDate = "?\?-?\?-?\?\?\?";  // escaped: no trigraphs
 constexpr int kTimeLength = 8;
-
-// The record text: a view of channel 1's record buffer, so it reads each record
-// as record_get brings it in, without a copy.
-TextView g_record_text;
 
 // The time of an upload record: the text up to the "M" of its first "M " (once
 // the record's own blanks are trimmed away), its last 8 characters, trimmed; a
@@ -53,12 +48,7 @@ void join_path(TextView directory, TextView file_name, Text& path) {
 
 }  // namespace
 
-void bind_record_text() {
-  g_record_text = rt::record_text(kCallersChannel);
-}
-
-int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
-  const TextView record = g_record_text;
+int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer consumer) {
   int32_t record_number = 1;
   int32_t upload_count = 0;
   // The uploader and the date are scan state: replaced at every caller record and
@@ -72,14 +62,14 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
   int32_t reread = 0;  // the record read once more after a short read
   for (;;) {
     rt::statement();  // the end: the next record is not whole
-    const int64_t record_end = int64_t{record_number} * kRecordLength;
+    const int64_t record_end = int64_t{record_number} * kCallersRecordLength;
     if (record_end > known_length) {
       known_length = rt::file_length(kCallersChannel);
       if (record_end > known_length) break;
     }
     rt::statement();  // read it into the record buffer
     rt::record_get(kCallersChannel, record_number);
-    if (record.back() == '\0' && record_number != reread && rt::file_at_end(kCallersChannel)) {
+    if (record_text.back() == '\0' && record_number != reread && rt::file_at_end(kCallersChannel)) {
       // A short record: the log was cut shorter since its length was asked.
       // Ask again and read the record once more, rather than show zero bytes
       // that are not in the log.
@@ -88,21 +78,21 @@ int32_t scan_caller_log(TextView directory, UploadConsumer consumer) {
       continue;
     }
     rt::statement();  // show all 64 characters on a line of their own
-    rt::print_text(rt::screen_sink(), record);
+    rt::print_text(rt::screen_sink(), record_text);
     rt::print_end_line(rt::screen_sink());
     rt::statement();  // a caller record names the uploader
-    int p = rt::text_find(record, kCallerMarker);
+    int p = rt::text_find(record_text, kCallerMarker);
     if (p > 0) {
-      entry.uploader.assign(rt::text_trim_view(rt::text_left_view(record, p - 1)));
+      entry.uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
       entry.date.assign(kUnknownDate);
     }
     rt::statement();  // an upload record, tested after the caller test
-    int q = rt::text_find(record, kUploadMarker);
+    int q = rt::text_find(record_text, kUploadMarker);
     if (q > 0) {
       rt::statement();
-      const TextView file_name = rt::text_trim_view(rt::text_left_view(record, q - 1));
+      const TextView file_name = rt::text_trim_view(rt::text_left_view(record_text, q - 1));
       rt::statement();
-      upload_time(record, entry.time);
+      upload_time(record_text, entry.time);
       rt::statement();  // hand the entry on before the next record is read
       join_path(directory, file_name, entry.path);
       consumer(entry);

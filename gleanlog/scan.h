@@ -20,13 +20,10 @@ struct UploadEntry {
 // What the scan hands each entry to.
 using UploadConsumer = void (*)(const UploadEntry& entry);
 
-// Binds the record text to the whole 64-byte record buffer of channel 1, once,
-// right after CALLERS is opened: from then on every record_get on channel 1
-// changes what the record text reads.
-void bind_record_text();
-
-// Scans channel 1 (CALLERS, Random, record length 64, bound to the record text)
-// from record 1 to the last whole record; returns the upload count.
-int32_t scan_caller_log(rt::TextView directory, UploadConsumer consumer);
+// Scans CALLERS, open on channel 1 for random access in 64-byte records, from
+// record 1 to the last whole record: record_text is the channel's record buffer
+// (rt::record_text), which each record_get fills. Hands every upload to the
+// consumer before the next record is read; returns the upload count.
+int32_t scan_caller_log(rt::TextView record_text, rt::TextView directory, UploadConsumer consumer);
 
 }  // namespace gleanlog

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gleanlog/builder.h"
+#include "gleanlog/gleanlog.h"
 #include "platform/keyboard.h"
 #include "platform/memory_files.h"
 #include "platform/transcript_display.h"

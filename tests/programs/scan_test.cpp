@@ -62,8 +62,7 @@ class ScanTest : public RunFixture {
   // Opens CALLERS as GLEANLOG does and scans it; returns the upload count.
   int32_t scan(const std::string& directory = kDirectory) {
     rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-    gleanlog::bind_record_text();
-    int32_t count = gleanlog::scan_caller_log(directory, collect);
+    int32_t count = gleanlog::scan_caller_log(rt::record_text(1), directory, collect);
     rt::file_close({1});
     return count;
   }
@@ -188,8 +187,7 @@ TEST_F(ScanTest, a_record_is_shown_before_its_entry_is_handed_on) {
   files.files[kCallersName] =
       records({"x", " A.ZIP >> uploaded << 01:00 AM x", "y", " B.ZIP >> uploaded << 01:00 AM x"});
   rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-  gleanlog::bind_record_text();
-  gleanlog::scan_caller_log(kDirectory, [](const UploadEntry&) {
+  gleanlog::scan_caller_log(rt::record_text(1), kDirectory, [](const UploadEntry&) {
     rt::Run& r = rt::current_run();
     auto& grid = static_cast<platform::GridDisplay&>(r.display);
     shown.push_back(grid.row_bytes(r.screen.cursor_row - 1).substr(0, 6));
@@ -200,12 +198,13 @@ TEST_F(ScanTest, a_record_is_shown_before_its_entry_is_handed_on) {
 TEST_F(ScanTest, a_log_that_grows_during_the_scan_is_followed_to_its_new_end) {
   files.files[kCallersName] = records({"AL from A", " ONE.ZIP >> uploaded << 01:00 AM x"});
   rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-  gleanlog::bind_record_text();
-  int32_t count = gleanlog::scan_caller_log(kDirectory, [](const UploadEntry& entry) {
-    collect(entry);
-    auto& callers = static_cast<platform::MemoryFiles&>(rt::current_run().files).files;
-    if (g_entries.size() == 1) callers[kCallersName] += record(" TWO.ZIP >> uploaded << 02:00 AM");
-  });
+  int32_t count =
+      gleanlog::scan_caller_log(rt::record_text(1), kDirectory, [](const UploadEntry& entry) {
+        collect(entry);
+        auto& callers = static_cast<platform::MemoryFiles&>(rt::current_run().files).files;
+        if (g_entries.size() == 1)
+          callers[kCallersName] += record(" TWO.ZIP >> uploaded << 02:00 AM");
+      });
   EXPECT_EQ(count, 2);
   ASSERT_EQ(g_entries.size(), 2u);
   EXPECT_EQ(g_entries[1].path, std::string(kDirectory) + "TWO.ZIP");
@@ -219,8 +218,7 @@ TEST_F(ScanTest, a_log_cut_shorter_during_the_scan_ends_at_its_new_end) {
   texts[1029] = "THE LAST RECORD LEFT";
   files.files[kCallersName] = records(texts);
   rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-  gleanlog::bind_record_text();
-  gleanlog::scan_caller_log(kDirectory, [](const UploadEntry& entry) {
+  gleanlog::scan_caller_log(rt::record_text(1), kDirectory, [](const UploadEntry& entry) {
     collect(entry);
     auto& callers = static_cast<platform::MemoryFiles&>(rt::current_run().files).files;
     callers[kCallersName].resize(1030 * 64);
@@ -237,10 +235,10 @@ std::string g_directory;
 // The upload log written as GLEANLOG writes it: channel 2 in Append mode.
 void scan_into_upload_log() {
   rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-  gleanlog::bind_record_text();
   rt::file_open("UPLOADLG.DEF", 2, -1, rt::OpenMode::Append);
-  gleanlog::scan_caller_log(
-      g_directory, [](const UploadEntry& entry) { gleanlog::write_upload_line(2, entry); });
+  gleanlog::scan_caller_log(rt::record_text(1), g_directory, [](const UploadEntry& entry) {
+    gleanlog::write_upload_line(2, entry);
+  });
   rt::file_close({1, 2});
 }
 
@@ -271,9 +269,8 @@ TEST_F(ScanTest, a_line_longer_than_255_characters_is_written_whole) {
 int g_taken = 0;
 void scan_with_break_at_third_entry() {
   rt::file_open("CALLERS", 1, 64, rt::OpenMode::Random);
-  gleanlog::bind_record_text();
   rt::file_open("UPLOADLG.DEF", 2, -1, rt::OpenMode::Append);
-  gleanlog::scan_caller_log(kDirectory, [](const UploadEntry& entry) {
+  gleanlog::scan_caller_log(rt::record_text(1), kDirectory, [](const UploadEntry& entry) {
     gleanlog::write_upload_line(2, entry);
     if (++g_taken == 3) rt::current_run().keyboard.post_request(platform::kBreakRequest);
   });

@@ -1,7 +1,7 @@
-// File: builder.cpp
+// File: gleanlog.cpp
 // GLEANLOG's run: asks for the upload log's name and the board's upload directory,
 // then turns every upload recorded in the caller log into a line of the upload log.
-#include "gleanlog/builder.h"
+#include "gleanlog/gleanlog.h"
 
 #include <cstdint>
 
@@ -21,11 +21,6 @@ const rt::ModuleRecord kGleanlogModule{"GLEANLOG", true, true};
 
 namespace {
 
-// Line labels present (reports carry "line No line number in") but empty.
-
-constexpr int kCallersChannel = 1;
-constexpr int kUploadLogChannel = 2;
-constexpr int kCallersRecordLength = 64;
 constexpr int kDefaultRecordLength = -1;
 
 // The scan's consumer: each upload becomes one line of the upload log.
@@ -44,6 +39,7 @@ void show_line(rt::TextView text) {
 // The run: the caller log opened before the questions, the upload log after
 // them, the scan into it, both closed, then the count.
 void gleanlog_main() {
+  rt::TextView record_text;  // channel 1's record buffer, once CALLERS is open
   rt::Text log_name;
   rt::Text directory;
   int32_t upload_count;
@@ -51,9 +47,9 @@ void gleanlog_main() {
   rt::statement();
   rt::screen_clear();
 
-  rt::statement();
-  rt::file_open("CALLERS", kCallersChannel, kCallersRecordLength, rt::OpenMode::Random);
-  bind_record_text();
+  rt::statement();  // every record_get on channel 1 changes what the record text reads
+  rt::file_open(kCallersName, kCallersChannel, kCallersRecordLength, rt::OpenMode::Random);
+  record_text = rt::record_text(kCallersChannel);
 
   rt::statement();
   upload_count = 0;  // the scan's record number starts at 1 with it
@@ -79,7 +75,7 @@ void gleanlog_main() {
   rt::file_open(log_name, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Append);
 
   rt::statement();
-  upload_count = scan_caller_log(directory, append_upload_line);
+  upload_count = scan_caller_log(record_text, directory, append_upload_line);
 
   rt::statement();
   rt::file_close({kCallersChannel, kUploadLogChannel});
