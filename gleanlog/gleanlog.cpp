@@ -21,6 +21,7 @@ const rt::ModuleRecord kGleanlogModule{"GLEANLOG", true, true};
 
 namespace {
 
+// The record length that gives a channel its default buffer.
 constexpr int kDefaultRecordLength = -1;
 
 // The scan's consumer: each upload becomes one line of the upload log.

@@ -3,6 +3,7 @@
 // file, uploader, date and time, the row with its tab stops, the progress line.
 #include "postmakr/bulletin.h"
 
+#include "postmakr/postmakr.h"
 #include "runtime/errors.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
@@ -121,7 +122,7 @@ void refuse_configuration_as_bulletin(rt::TextView bulletin_name) {
   if (bulletin_name.empty()) return;
   if (bulletin_name.size() >= 5 && bulletin_name[4] == ':') return;
   if (rt::same_full_name(rt::normalise_dos_name(bulletin_name),
-                         rt::normalise_dos_name("POSTMAKR.CFG"))) {
+                         rt::normalise_dos_name(kConfigName))) {
     rt::run_error(rt::kFileAlreadyOpen);
   }
 }

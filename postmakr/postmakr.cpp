@@ -1,9 +1,10 @@
-// File: writer.cpp
+// File: postmakr.cpp
 // POSTMAKR's run: writes the "Who uploaded what" bulletin from the upload log, with
 // the settings of POSTMAKR.CFG, and shows a line counter while it works.
+#include "postmakr/postmakr.h"
+
 #include "postmakr/bulletin.h"
 #include "postmakr/config.h"
-#include "postmakr/postmakr.h"
 #include "runtime/frame.h"
 #include "runtime/print.h"
 #include "runtime/textfile.h"
@@ -14,24 +15,29 @@ namespace postmakr {
 // program stands, for the report's address.
 const rt::ModuleRecord kPostmakrModule{"POSTMAKR", false, false};
 
+namespace {
+// The record length that gives a channel its default buffer.
+constexpr int kDefaultRecordLength = -1;
+}  // namespace
+
 // Opening, configuration, heading, one row per upload-log item, closing.
 void postmakr_main() {
   // The log comes first: a missing log stops the run before the configuration
   // is looked at.
   rt::statement();
-  rt::file_open("UPLOADLG.DEF", 1, -1, rt::OpenMode::Input);
+  rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
   rt::statement();
-  rt::file_open("POSTMAKR.CFG", 2, -1, rt::OpenMode::Input);
+  rt::file_open(kConfigName, kConfigChannel, kDefaultRecordLength, rt::OpenMode::Input);
   rt::statement();
-  BulletinConfig config = read_bulletin_config(2);
+  BulletinConfig config = read_bulletin_config(kConfigChannel);
   rt::statement();
-  rt::file_close({2});
+  rt::file_close({kConfigChannel});
   rt::statement();
   refuse_configuration_as_bulletin(config.bulletin_name);
   rt::statement();
-  rt::file_open(config.bulletin_name, 3, -1, rt::OpenMode::Output);
+  rt::file_open(config.bulletin_name, kBulletinChannel, kDefaultRecordLength, rt::OpenMode::Output);
   rt::statement();
-  write_bulletin_heading(3, config);
+  write_bulletin_heading(kBulletinChannel, config);
 
   rt::statement();
   float line_counter = 1;
@@ -39,13 +45,13 @@ void postmakr_main() {
   UploadColumns columns;  // one set of columns for every line: its storage is used again
   for (;;) {
     rt::statement();
-    if (rt::file_at_end(1)) break;
+    if (rt::file_at_end(kUploadLogChannel)) break;
     rt::statement();
-    line = rt::file_read_item_view(1);
+    line = rt::file_read_item_view(kUploadLogChannel);
     rt::statement();
     parse_upload_line(line, columns);
     rt::statement();
-    write_bulletin_row(3, config, columns);
+    write_bulletin_row(kBulletinChannel, config, columns);
     rt::statement();
     show_progress(line_counter);
     rt::statement();
@@ -53,13 +59,13 @@ void postmakr_main() {
   }
 
   rt::statement();
-  rt::file_close({1});
+  rt::file_close({kUploadLogChannel});
   rt::statement();
-  rt::PrintSink& bulletin = rt::file_sink(3);
+  rt::PrintSink& bulletin = rt::file_sink(kBulletinChannel);
   rt::print_text(bulletin, "{C0");
   rt::print_end_line(bulletin);
   rt::statement();
-  rt::file_close({3});
+  rt::file_close({kBulletinChannel});
   rt::statement();
   rt::program_end();
 }
