@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_run.h"
-#include "sifter/finder.h"
+#include "sifter/sifter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);

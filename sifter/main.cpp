@@ -1,6 +1,6 @@
 // File: main.cpp
 // SIFTER: pages through the upload log and finds a file in it.
-#include "sifter/finder.h"
+#include "sifter/sifter.h"
 
 namespace {
 

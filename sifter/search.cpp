@@ -1,21 +1,23 @@
 // File: search.cpp
 // SIFTER's search: asks for a file name, shows every log line on which that file
 // was logged with its line number, and offers another search.
+#include "sifter/search.h"
+
 #include <cstdint>
 
+#include "runtime/frame.h"
 #include "runtime/input.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
-#include "sifter/finder.h"
+#include "sifter/sifter.h"
 
 namespace sifter {
 
 namespace {
 
+// The labelled block, as the error reports name it.
 constexpr int kSearchLabel = 100;
-constexpr const char* kLogName = "UPLOADLG.DEF";
-constexpr int kLogChannel = 1;
 // The file name stands in the last this many characters of a line's path.
 constexpr int kNameWindow = 12;
 
@@ -52,7 +54,7 @@ void search_upload_log() {
   for (;;) {
     rt::line_label(kSearchLabel);
     rt::statement();
-    rt::file_open(kLogName, kLogChannel, -1, rt::OpenMode::Input);
+    rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
     rt::statement();
     rt::screen_clear();
     rt::statement();
@@ -70,9 +72,9 @@ void search_upload_log() {
     line_number = 1;
     for (;;) {
       rt::statement();
-      if (rt::file_at_end(kLogChannel)) break;
+      if (rt::file_at_end(kUploadLogChannel)) break;
       rt::statement();
-      line = rt::file_read_item_view(kLogChannel);
+      line = rt::file_read_item_view(kUploadLogChannel);
       rt::statement();
       if (rt::text_find(line, term) > 0 && rt::text_compare(upload_line_name(line), term) == 0) {
         rt::print_text(screen, "Found file listed in UPLOADLG.DEF on line  #");
@@ -91,7 +93,7 @@ void search_upload_log() {
       line_number = line_number + 1;
     }
     rt::statement();
-    rt::file_close({kLogChannel});
+    rt::file_close({kUploadLogChannel});
     rt::statement();
     if (found == 0) {
       rt::print_text(screen, "Sorry File was not able to be located");

@@ -21,7 +21,7 @@
 #include "postmakr/postmakr.h"
 #include "runtime/errors.h"
 #include "runtime/run.h"
-#include "sifter/finder.h"
+#include "sifter/sifter.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // File: sifter_test.cpp
 // SIFTER on fakes: the name rule, the menu's answers, the search and its
 // results on the screen, the listing's pages, and the farewell.
+#include "sifter/sifter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,7 @@
 #include "platform/memory_display.h"
 #include "platform/memory_files.h"
 #include "runtime/run.h"
-#include "sifter/finder.h"
+#include "sifter/search.h"
 #include "tests/support/run_fixture.h"
 
 namespace {
