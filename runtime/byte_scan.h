@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/simd.h"
 
@@ -22,6 +23,21 @@ size_t printable_run_end_bytewise(const uint8_t* bytes, size_t i, size_t n);
 size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n);
 #if defined(__SSE2__)
 size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n);
+#endif
+
+// The first start in t[0, last_start] where t holds pattern, nullptr where none
+// does. The pattern is not empty and fits in t from each of those starts.
+const char* first_match(const char* t, size_t last_start, std::string_view pattern);
+
+// The forms first_match chooses from, for the test that holds them against each
+// other: any text and pattern; patterns of two bytes or more in texts with at
+// least 16 starts (last_start >= 15); the same with 32 to 64 starts.
+const char* first_match_bytewise(const char* t, size_t last_start, std::string_view pattern);
+#if defined(__SSE2__)
+const char* first_match_sse2(const char* t, size_t last_start, std::string_view pattern);
+#endif
+#if BBS_HAVE_AVX2_PATH
+const char* first_match_avx2(const char* t, size_t last_start, std::string_view pattern);
 #endif
 
 }  // namespace rt::scan
