@@ -62,4 +62,43 @@ TEST(SpreadCells, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kRowBytes, expect_spread_cells_agree);
 }
 
+// ---- gather_ascii ----
+
+using GatherAscii = int(const Cell*, int, char*);
+
+const ScanForm<GatherAscii> kGatherAsciiForms[] = {
+    {"words", platform::scan::gather_ascii_words},
+#if defined(__SSE2__)
+    {"sse2", platform::scan::gather_ascii_sse2},
+#endif
+    {"chosen", platform::scan::gather_ascii},
+};
+
+// The bytes that show as themselves, the boundary ones among them.
+constexpr uint8_t kAscii[] = {0x20, 0x7E, 'A', 'z', '0'};
+
+// Every form gathers the run the plain one does, whatever the cells'
+// attributes; the cells' storage and the gathered bytes' end with the row.
+void expect_gathered_runs_agree(EdgeBuffer<uint8_t>& bytes) {
+  const int n = static_cast<int>(bytes.size());
+  EdgeBuffer<Cell> cells(bytes.offset(), bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i)
+    cells[i] = Cell{bytes[i], testing_support::random_byte()};
+  EdgeBuffer<char> expected(bytes.offset(), bytes.size());
+  const int run = platform::scan::gather_ascii_bytewise(cells.data(), n, expected.data());
+  for_each_form(kGatherAsciiForms, [&](GatherAscii* scan) {
+    EdgeBuffer<char> out(bytes.offset(), bytes.size());
+    ASSERT_EQ(scan(cells.data(), n, out.data()), run) << "length " << n;
+    ASSERT_TRUE(std::equal(out.begin(), out.begin() + run, expected.begin())) << "length " << n;
+  });
+}
+
+TEST(GatherAscii, forms_agree_at_the_edges) {
+  testing_support::for_each_edge_input(kAscii, expect_gathered_runs_agree);
+}
+
+TEST(GatherAscii, forms_agree_on_random_input) {
+  testing_support::for_each_random_input(kAscii, expect_gathered_runs_agree);
+}
+
 }  // namespace
