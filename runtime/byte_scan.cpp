@@ -179,6 +179,8 @@ BBS_AVX2 const char* first_match_avx2(const char* t, size_t last_start, std::str
 }
 #endif
 
+// Blocks of 32 starts for the common short texts where there is AVX2, else of
+// 16; byte by byte for one-byte patterns and texts too short for a block.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern) {
   if (pattern.size() < 2) return first_match_bytewise(t, last_start, pattern);
 #if BBS_HAVE_AVX2_PATH

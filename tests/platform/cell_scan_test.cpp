@@ -78,12 +78,14 @@ const ScanForm<GatherAscii> kGatherAsciiForms[] = {
 constexpr uint8_t kAscii[] = {0x20, 0x7E, 'A', 'z', '0'};
 
 // Every form gathers the run the plain one does, whatever the cells'
-// attributes; the cells' storage and the gathered bytes' end with the row.
+// attributes; the storage of the cells and of the bytes gathered ends with the
+// row.
 void expect_gathered_runs_agree(EdgeBuffer<uint8_t>& bytes) {
   const int n = static_cast<int>(bytes.size());
   EdgeBuffer<Cell> cells(bytes.offset(), bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i)
+  for (size_t i = 0; i < bytes.size(); ++i) {
     cells[i] = Cell{bytes[i], testing_support::random_byte()};
+  }
   EdgeBuffer<char> expected(bytes.offset(), bytes.size());
   const int run = platform::scan::gather_ascii_bytewise(cells.data(), n, expected.data());
   for_each_form(kGatherAsciiForms, [&](GatherAscii* scan) {

@@ -46,13 +46,14 @@ struct ScanForm {
   bool avx2 = false;  // runs AVX2 code, so only where the machine has it
 };
 
-// Whether this machine can run form.
+// Whether form can run now: an AVX2 form only while has_avx2 is set (the
+// machine has AVX2 and no for_each_vector_width has turned it off).
 template <typename Scan>
 bool runs_here(const ScanForm<Scan>& form) {
   return !form.avx2 || rt::simd::has_avx2;
 }
 
-// Runs check(form.scan) for each of forms this machine can run.
+// Runs check(form.scan) for each of forms that can run.
 template <typename Scan, size_t N, typename Check>
 void for_each_form(const ScanForm<Scan> (&forms)[N], Check check) {
   for (const ScanForm<Scan>& form : forms) {
