@@ -5,10 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "platform/cell_scan.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -93,32 +90,7 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
       extent = static_cast<uint8_t>(end);
     }
   }
-  Cell* out = cells.data() + (col - 1);
-  int i = 0;
-#if defined(__SSE2__)
-  // Sixteen cells per step: the bytes interleaved with the attribute.
-  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    auto* to = reinterpret_cast<__m128i*>(out + i);
-    _mm_storeu_si128(to, _mm_unpacklo_epi8(sixteen, attrs));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(sixteen, attrs));
-  }
-#else
-  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
-    // Four cells per step: the bytes spread to every other byte, the attribute between.
-    const uint64_t attrs = uint64_t{attr} * 0x0100010001000100ull;
-    for (; i + 4 <= n; i += 4) {
-      uint32_t four;
-      std::memcpy(&four, bytes + i, sizeof four);
-      uint64_t spread = (four & 0xFFull) | ((four & 0xFF00ull) << 8) |
-                        ((four & 0xFF0000ull) << 16) | ((four & 0xFF000000ull) << 24);
-      spread |= attrs;
-      std::memcpy(static_cast<void*>(out + i), &spread, sizeof spread);
-    }
-  }
-#endif
-  for (; i < n; ++i) out[i] = Cell{bytes[i], attr};
+  scan::spread_cells(bytes, n, attr, cells.data() + (col - 1));
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {

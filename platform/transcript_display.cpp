@@ -5,16 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include "platform/cell_scan.h"
 #include "platform/cp437.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -69,42 +65,8 @@ void TranscriptDisplay::write_row(const Row& row) {
   if (used_ + kRowMax > kFlushAt) flush();
   const int end = row_extent(row);  // trailing blanks are never written
   char* out = buffer_.get() + used_;
-  int i = 0;
-#if defined(__SSE2__)
-  // Sixteen cells per step while all sixteen are ASCII, which shows as itself.
-  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
-  const __m128i below_blank = _mm_set1_epi8(0x1F);
-  const __m128i del = _mm_set1_epi8(0x7F);
-  for (; i + 16 <= end; i += 16) {
-    const auto* from = reinterpret_cast<const __m128i*>(&row[i]);
-    const __m128i first = _mm_and_si128(_mm_loadu_si128(from), low_bytes);
-    const __m128i second = _mm_and_si128(_mm_loadu_si128(from + 1), low_bytes);
-    const __m128i chars = _mm_packus_epi16(first, second);
-    // Signed compares: bytes of 80h and above are negative and fail the first.
-    const __m128i ascii =
-        _mm_and_si128(_mm_cmpgt_epi8(chars, below_blank), _mm_cmplt_epi8(chars, del));
-    if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
-    out += 16;
-  }
-#else
-  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
-    // Four cells per step while all four are ASCII, which shows as itself.
-    for (; i + 4 <= end; i += 4) {
-      uint64_t cells;
-      std::memcpy(&cells, &row[i], sizeof cells);
-      const uint32_t four =
-          static_cast<uint32_t>((cells & 0xFF) | ((cells >> 8) & 0xFF00) |
-                                ((cells >> 16) & 0xFF0000) | ((cells >> 24) & 0xFF000000));
-      // A high bit for any byte below 20h, of 7Fh, or of 80h and above.
-      const uint32_t below = (four - 0x20202020u) & ~four;
-      const uint32_t above = (four + 0x01010101u) | four;
-      if (((below | above) & 0x80808080u) != 0) break;
-      std::memcpy(out, &four, sizeof four);
-      out += 4;
-    }
-  }
-#endif
+  int i = scan::gather_ascii(row.data(), end, out);  // the leading ASCII cells, as they are
+  out += i;
   for (; i < end; ++i) {
     const uint8_t ch = row[i].ch;
     if (ch >= 0x20 && ch < 0x7F) {  // the common case: ASCII shows as itself

@@ -5,12 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "runtime/byte_scan.h"
 #include "runtime/errors.h"
 #include "runtime/run.h"
 #include "runtime/textfile.h"
@@ -115,31 +111,6 @@ void cursor_down(ScreenState& s) {
   if (s.cursor_row >= s.window_top && s.cursor_row < s.window_bottom) ++s.cursor_row;
 }
 
-// The end of the run of printable bytes (20h and above) that starts at i: many
-// bytes per step while none of them is a control byte.
-size_t printable_run_end(const uint8_t* bytes, size_t i, size_t n) {
-#if defined(__SSE2__)
-  const __m128i lowest_printable = _mm_set1_epi8(0x20);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    // A byte is printable when it is its own unsigned maximum with 20h.
-    const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(sixteen, lowest_printable), sixteen);
-    if (_mm_movemask_epi8(printable) != 0xFFFF) break;
-  }
-#else
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, bytes + i, sizeof eight);
-    // Sets a high bit where a byte is below 20h (bytes of 80h and above never do).
-    if (((eight - kOnes * 0x20) & ~eight & kHighBits) != 0) break;
-  }
-#endif
-  while (i < n && bytes[i] >= 0x20) ++i;
-  return i;
-}
-
 // One byte by the first rule that fits; the display's cursor is not brought along.
 void handle_byte(Run& run, uint8_t byte) {
   ScreenState& s = run.screen;
@@ -218,7 +189,7 @@ void screen_put_text(const char* bytes, size_t n) {
       handle_byte(run, in[i]);
       end = i + 1;
     } else {
-      end = printable_run_end(in, i, n);
+      end = scan::printable_run_end(in, i, n);
       put_cells(run, in + i, end - i);
     }
     echo_to_printer(run, bytes + i, end - i);

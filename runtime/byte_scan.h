@@ -1,0 +1,43 @@
+// File: byte_scan.h
+// The byte scans that the services run over every byte of a record or a log line,
+// private to the run-time services. Each has a plain form, a byte a step, and
+// faster forms that take a 64-bit word or a vector of bytes a step; the services
+// call the scan by its plain name, which takes the fastest form the machine runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/simd.h"
+
+namespace rt::scan {
+
+// The end of the run of printable bytes (20h and above) of bytes[i, n) that
+// starts at i: the first control byte at or after i, else n.
+size_t printable_run_end(const uint8_t* bytes, size_t i, size_t n);
+
+// The forms printable_run_end chooses from, for the test that holds them
+// against each other.
+size_t printable_run_end_bytewise(const uint8_t* bytes, size_t i, size_t n);
+size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n);
+#if defined(__SSE2__)
+size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n);
+#endif
+
+// The first start in t[0, last_start] where t holds pattern, nullptr where none
+// does. The pattern is not empty and fits in t from each of those starts.
+const char* first_match(const char* t, size_t last_start, std::string_view pattern);
+
+// The forms first_match chooses from, for the test that holds them against each
+// other: any text and pattern; patterns of two bytes or more in texts with at
+// least 16 starts (last_start >= 15); the same with 32 to 64 starts.
+const char* first_match_bytewise(const char* t, size_t last_start, std::string_view pattern);
+#if defined(__SSE2__)
+const char* first_match_sse2(const char* t, size_t last_start, std::string_view pattern);
+#endif
+#if BBS_HAVE_AVX2_PATH
+const char* first_match_avx2(const char* t, size_t last_start, std::string_view pattern);
+#endif
+
+}  // namespace rt::scan

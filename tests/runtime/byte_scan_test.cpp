@@ -1,0 +1,146 @@
+// File: byte_scan_test.cpp
+// Each byte scan's faster forms against its plain form, on every short input at
+// every offset with the boundary bytes in every place, and on random input.
+#include "runtime/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tests/support/vector_widths.h"
+
+namespace {
+
+using testing_support::EdgeBuffer;
+using testing_support::for_each_form;
+using testing_support::ScanForm;
+
+using PrintableRunEnd = size_t(const uint8_t*, size_t, size_t);
+
+const ScanForm<PrintableRunEnd> kPrintableRunEndForms[] = {
+    {"words", rt::scan::printable_run_end_words},
+#if defined(__SSE2__)
+    {"sse2", rt::scan::printable_run_end_sse2},
+#endif
+    {"chosen", rt::scan::printable_run_end},
+};
+
+// The bytes a printable run is made of, the boundary ones among them.
+constexpr uint8_t kPrintable[] = {0x20, 0x7F, 0x80, 0xFF, 'A'};
+
+// Every form ends the run where the plain one does, from the start and from a
+// later byte.
+void expect_printable_runs_agree(EdgeBuffer<uint8_t>& bytes) {
+  const size_t n = bytes.size();
+  for (size_t from : {size_t{0}, n / 3}) {
+    const size_t expected = rt::scan::printable_run_end_bytewise(bytes.data(), from, n);
+    for_each_form(kPrintableRunEndForms, [&](PrintableRunEnd* scan) {
+      ASSERT_EQ(scan(bytes.data(), from, n), expected) << "length " << n << " from " << from;
+    });
+  }
+}
+
+TEST(PrintableRunEnd, forms_agree_at_the_edges) {
+  testing_support::for_each_edge_input(kPrintable, expect_printable_runs_agree);
+}
+
+TEST(PrintableRunEnd, forms_agree_on_random_input) {
+  testing_support::for_each_random_input(kPrintable, expect_printable_runs_agree);
+}
+
+// A form of first_match and the texts it takes: patterns of at least
+// shortest_pattern bytes, with fewest_starts to most_starts places to start.
+struct FirstMatchForm {
+  testing_support::ScanForm<const char*(const char*, size_t, std::string_view)> form;
+  size_t shortest_pattern = 1;
+  size_t fewest_starts = 1;
+  size_t most_starts = std::numeric_limits<size_t>::max();
+};
+
+const FirstMatchForm kFirstMatchForms[] = {
+    {{"bytewise", rt::scan::first_match_bytewise}},
+#if defined(__SSE2__)
+    {{"sse2", rt::scan::first_match_sse2}, 2, 16},
+#endif
+#if BBS_HAVE_AVX2_PATH
+    {{"avx2", rt::scan::first_match_avx2, true}, 2, 32, 64},
+#endif
+};
+
+// Patterns whose first, second and last bytes are the boundary bytes too, of
+// the lengths where the forms differ (one byte, two, three, longer than a block).
+const std::string kPatterns[] = {
+    "\x80",
+    "ab",
+    "\x80\xFF",
+    "\x1F\x20\x7F",
+    {'a', '\xFF', 'a'},
+    "aab",
+    "\xFF\x80\xFF\x80\x1F",
+    std::string(17, 'a') + "b",
+};
+
+// The bytes the texts are made of: the patterns' own, so that near misses are
+// common.
+constexpr uint8_t kTextBytes[] = {'a', 'b', 0x1F, 0x20, 0x7F, 0x80, 0xFF};
+
+// Every form that takes the text finds the pattern where the library's search
+// does, and the chosen form with each vector width.
+void expect_first_matches_agree(EdgeBuffer<uint8_t>& bytes, const std::string& pattern) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (pattern.size() > text.size()) return;
+  const size_t last_start = text.size() - pattern.size();
+  const size_t found = text.find(pattern);
+  const char* expected = found == std::string_view::npos ? nullptr : text.data() + found;
+  for (const FirstMatchForm& each : kFirstMatchForms) {
+    const size_t starts = last_start + 1;
+    if (!testing_support::runs_here(each.form) || pattern.size() < each.shortest_pattern ||
+        starts < each.fewest_starts || starts > each.most_starts) {
+      continue;
+    }
+    ASSERT_EQ(each.form.scan(text.data(), last_start, pattern), expected)
+        << each.form.name << ": " << testing::PrintToString(std::string(text));
+  }
+  testing_support::for_each_vector_width(
+      [&] { ASSERT_EQ(rt::scan::first_match(text.data(), last_start, pattern), expected); });
+}
+
+// Each pattern at every place in every short text, and nowhere.
+TEST(FirstMatch, forms_agree_at_the_edges) {
+  for (const std::string& pattern : kPatterns) {
+    SCOPED_TRACE(testing::PrintToString(pattern));
+    testing_support::for_each_edge_shape([&](size_t offset, size_t n) {
+      EdgeBuffer<uint8_t> bytes(offset, n);
+      for (uint8_t& byte : bytes) byte = testing_support::random_byte_of(kTextBytes);
+      expect_first_matches_agree(bytes, pattern);
+      for (size_t at = 0; at + pattern.size() <= n; ++at) {
+        EdgeBuffer<uint8_t> placed(offset, n);
+        std::copy(bytes.begin(), bytes.end(), placed.begin());
+        std::copy(pattern.begin(), pattern.end(), placed.begin() + at);
+        expect_first_matches_agree(placed, pattern);
+      }
+    });
+  }
+}
+
+// Random texts of up to 300 bytes, where the sse2 form goes block by block.
+TEST(FirstMatch, forms_agree_on_random_input) {
+  for (const std::string& pattern : kPatterns) {
+    SCOPED_TRACE(testing::PrintToString(pattern));
+    testing_support::for_each_random_input(kTextBytes, [&](EdgeBuffer<uint8_t>& bytes) {
+      // Half of them hold the pattern somewhere.
+      std::mt19937& draw = testing_support::random_bytes();
+      if (pattern.size() <= bytes.size() && draw() % 2 == 0) {
+        const size_t at = draw() % (bytes.size() - pattern.size() + 1);
+        std::copy(pattern.begin(), pattern.end(), bytes.begin() + at);
+      }
+      expect_first_matches_agree(bytes, pattern);
+    });
+  }
+}
+
+}  // namespace
