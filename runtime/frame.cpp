@@ -19,8 +19,6 @@ namespace rt {
 
 namespace {
 
-FrameState g_no_frame;  // before any run: statements record nothing that matters
-
 // How often, in statements, a terminal keyboard is asked for keys typed meanwhile.
 constexpr unsigned kPollEvery = 512;
 
@@ -72,33 +70,30 @@ void report_statement_error(uint16_t code) {
 // Takes the watch's requests in the order printer echo, pause, break.
 void take_requests(FrameState& frame, unsigned bits) {
   if (bits & platform::kEchoRequest) frame.printer_echo = !frame.printer_echo;
-  bool was_paused = frame.paused;
-  if (bits & platform::kPauseRequest) frame.paused = !frame.paused;
+  const bool was_paused = frame.flags & kPaused;
+  if (bits & platform::kPauseRequest) frame.flags ^= kPaused;
   if (bits & platform::kBreakRequest) {
-    if (was_paused) {
-      frame.paused = false;  // while paused, the break key ends the pause
-    } else {
-      frame.break_pending = true;
-      frame.paused = false;
-    }
+    // While paused, the break key only ends the pause.
+    if (!was_paused) frame.flags |= kBreakPending;
+    frame.flags &= ~kPaused;
   }
 }
 
 // While paused, any key ends the pause and is itself discarded.
 void wait_while_paused(Run& run) {
   FrameState& frame = run.frame;
-  while (frame.paused && !frame.break_pending) {
+  while ((frame.flags & kPaused) && !(frame.flags & kBreakPending)) {
     run.display.present();
     platform::KeyEvent key;
     switch (run.keyboard.wait_key(key)) {
       case platform::KeyWait::key:
-        frame.paused = false;
+        frame.flags &= ~kPaused;
         break;
       case platform::KeyWait::request:
         take_requests(frame, run.keyboard.take_requests());
         break;
       case platform::KeyWait::end:
-        frame.break_pending = true;
+        frame.flags |= kBreakPending;
         break;
     }
   }
@@ -148,7 +143,7 @@ int end_sequence(Run& run, int status) {
     key_prompt(run);
   }
   run.keyboard.set_watch(false);
-  frame.watch_installed = false;
+  frame.flags &= ~kWatchInstalled;
   if (run.screen.function_key_line) {
     run.screen.function_key_line = false;
     run.display.clear_row(run.screen.height, run.screen.attribute);
@@ -165,24 +160,21 @@ int end_sequence(Run& run, int status) {
 
 namespace detail {
 Run* current_run = nullptr;
-FrameState* current_frame = &g_no_frame;
 }  // namespace detail
 
 RunScope::RunScope(Run& run) : previous_(detail::current_run) {
   detail::current_run = &run;
-  run.frame.keyboard = &run.keyboard;
-  detail::current_frame = &run.frame;
 }
 RunScope::~RunScope() {
   detail::current_run = previous_;
-  detail::current_frame = previous_ ? &previous_->frame : &g_no_frame;
 }
 
 int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) {
   RunScope scope(run);
   FrameState& frame = run.frame;
   frame.module = &module;
-  frame.statement_checks = module.statement_checks;
+  frame.flags &= ~kStatementChecks;
+  if (module.statement_checks) frame.flags |= kStatementChecks;
   frame.poll_countdown = kPollEvery;
   int status = kExitOk;
   try {
@@ -249,7 +241,7 @@ void program_end() {
 void break_now() {
   Run& run = current_run();
   FrameState& frame = run.frame;
-  frame.break_pending = false;
+  frame.flags &= ~kBreakPending;
   run.keyboard.flush_typeahead();
   frame.error_code = 256;  // the break condition, above the statement errors
   write_screen("*Break*");
@@ -259,18 +251,18 @@ void break_now() {
 void break_check() {
   Run& run = current_run();
   FrameState& frame = run.frame;
-  if (!frame.watch_installed) {
-    frame.watch_installed = true;
+  if (!(frame.flags & kWatchInstalled)) {
+    frame.flags |= kWatchInstalled;
     run.keyboard.set_watch(true);
   }
   if (frame.poll_countdown == 0 || --frame.poll_countdown == 0) {
     frame.poll_countdown = kPollEvery;
     run.keyboard.poll();
   }
-  if (!run.keyboard.requests_pending() && !frame.break_pending && !frame.paused) return;
+  if (!run.keyboard.requests_pending() && !(frame.flags & (kBreakPending | kPaused))) return;
   take_requests(frame, run.keyboard.take_requests());
   wait_while_paused(run);
-  if (frame.break_pending) break_now();
+  if (frame.flags & kBreakPending) break_now();
 }
 
 void line_label(int number) {

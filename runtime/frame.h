@@ -3,14 +3,10 @@
 // reports, and the one end sequence every program leaves through.
 #pragma once
 
-#include <array>
-#include <bit>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <source_location>
 
-#include "platform/keyboard.h"
+#include "runtime/frame_state.h"
+#include "runtime/run.h"
 
 namespace rt {
 
@@ -21,9 +17,6 @@ struct ModuleRecord {
   bool statement_checks;  // whether break_check runs before every statement
 };
 
-// The frame's description before a program's own is known: no labels, no checks.
-inline constexpr ModuleRecord kNoModule{"        ", false, false};
-
 // How a run is ending; also its exit status.
 enum ExitStatus : int {
   kExitOk = 0,       // program_end
@@ -31,29 +24,6 @@ enum ExitStatus : int {
   kExitBreak = 130,  // a break, the end of the key stream included
   // a statement report exits with the RunError's code (1 to 255)
 };
-
-struct FrameState {
-  const ModuleRecord* module = &kNoModule;
-  std::source_location where{};    // the statement running now
-  int line_label = 0;              // the labelled block running now; 0 none
-  uint16_t error_code = 0;         // the condition ending the program; 0 while none
-  bool input_is_console = false;   // keys come from the console
-  bool output_is_console = false;  // the screen is the console
-  // The four flags statement() looks at, side by side, in this order: it reads
-  // them as one word.
-  bool statement_checks = false;  // the module's statement_checks
-  bool watch_installed = false;   // the keyboard watch is on
-  bool paused = false;
-  bool break_pending = false;
-  bool printer_echo = false;
-  unsigned poll_countdown = 0;             // statements until the keyboard is polled again
-  platform::Keyboard* keyboard = nullptr;  // the run's keyboard, for the cheap check
-};
-
-namespace detail {
-// The frame of the current run (set with the run).
-extern FrameState* current_frame;
-}  // namespace detail
 
 // The command line: the programs take no arguments but --help (prints help_text)
 // and --version; anything else is refused with a short usage message. Returns
@@ -67,27 +37,19 @@ int program_start(const ModuleRecord& module, void (*main_procedure)());
 // Acts on the keyboard watch's requests: printer echo, pause, break.
 void break_check();
 // Marks the start of a statement: records where it is and, where statement
-// checks are on, makes the break check. Runs before every step of every
-// program, so its common case (nothing pending) stays inline.
+// checks are on, makes the break check. Like every service it works on the
+// current run (a main procedure runs inside one). Runs before every step of
+// every program, so its common case (nothing pending) stays inline.
 inline void statement(std::source_location where = std::source_location::current()) {
-  FrameState& frame = *detail::current_frame;
+  Run& run = current_run();
+  FrameState& frame = run.frame;
   frame.where = where;
-  // The common case in one test: checks on, the watch installed, no pause and no
-  // break pending. Then only the poll countdown and the keyboard's requests remain.
-  static_assert(offsetof(FrameState, watch_installed) ==
-                    offsetof(FrameState, statement_checks) + 1 &&
-                offsetof(FrameState, paused) == offsetof(FrameState, statement_checks) + 2 &&
-                offsetof(FrameState, break_pending) == offsetof(FrameState, statement_checks) + 3);
-  constexpr uint32_t kQuiet = std::bit_cast<uint32_t>(std::array<uint8_t, 4>{1, 1, 0, 0});
-  uint32_t flags;
-  std::memcpy(&flags,
-              reinterpret_cast<const char*>(&frame) + offsetof(FrameState, statement_checks),
-              sizeof flags);
-  if (flags == kQuiet) {
-    if (--frame.poll_countdown == 0 || frame.keyboard->requests_pending()) break_check();
-  } else if (frame.statement_checks) {
-    // Not installed yet, paused or a break pending: the check acts on it.
-    if (frame.watch_installed) --frame.poll_countdown;
+  if (frame.flags == kQuietChecks) {
+    // Only the poll countdown and the keyboard's requests remain.
+    if (--frame.poll_countdown == 0 || run.keyboard.requests_pending()) break_check();
+  } else if (frame.flags & kStatementChecks) {
+    // The watch not installed yet, a pause or a break pending: the check acts on it.
+    if (frame.flags & kWatchInstalled) --frame.poll_countdown;
     break_check();
   }
 }

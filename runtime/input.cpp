@@ -372,11 +372,11 @@ EditResult line_apply(LineBuffer& line, EditKey key) {
 EditKey key_read() {
   Run& run = current_run();
   for (;;) {
-    if (run.keyboard.requests_pending() || run.frame.break_pending) {
+    if (run.keyboard.requests_pending() || (run.frame.flags & kBreakPending)) {
       // On a terminal Ctrl+C arrives as the interrupt signal, not as a key; at a
       // prompt it is still the typed Ctrl+C, which first takes the cursor to the
       // end of the text.
-      if ((run.keyboard.peek_requests() & platform::kBreakRequest) && !run.frame.paused)
+      if ((run.keyboard.peek_requests() & platform::kBreakRequest) && !(run.frame.flags & kPaused))
         return {Key::brk};
       break_check();
     }

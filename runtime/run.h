@@ -6,7 +6,7 @@
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
-#include "runtime/frame.h"
+#include "runtime/frame_state.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
 

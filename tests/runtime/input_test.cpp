@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/frame.h"
 #include "runtime/line_buffer.h"
 #include "runtime/screen.h"
 #include "tests/support/run_fixture.h"
@@ -225,7 +226,7 @@ TEST_F(KeyReadTest, requests_while_waiting_are_acted_on_first) {
   keyboard.request_after(platform::kPauseRequest, 0);
   keyboard.type("pq");
   EXPECT_EQ(rt::key_read(), typed('q'));
-  EXPECT_FALSE(run.frame.paused);
+  EXPECT_FALSE(run.frame.flags & rt::kPaused);
 }
 
 // ---------------------------------------------------------------------------
