@@ -63,12 +63,6 @@ int32_t checked_add(int32_t a, int32_t b) {
   return sum;
 }
 
-int16_t checked_add(int16_t a, int16_t b) {
-  int16_t sum;
-  if (__builtin_add_overflow(a, b, &sum)) run_error(kOverflow);
-  return sum;
-}
-
 int32_t checked_divide(int32_t a, int32_t b) {
   if (b == 0) run_error(kDivisionByZero);
   if (a == std::numeric_limits<int32_t>::min() && b == -1) run_error(kOverflow);

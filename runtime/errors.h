@@ -52,7 +52,6 @@ const char* error_message(uint16_t code);
 // Integer arithmetic of the programs that traps as the PC does:
 // checked_add(2147483647, 1) raises "Overflow".
 int32_t checked_add(int32_t a, int32_t b);
-int16_t checked_add(int16_t a, int16_t b);
 int32_t checked_divide(int32_t a, int32_t b);  // "Division by zero", "Overflow"
 
 }  // namespace rt

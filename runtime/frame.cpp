@@ -10,7 +10,6 @@
 
 #include "platform/host.h"
 #include "runtime/errors.h"
-#include "runtime/print.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
@@ -21,6 +20,18 @@ namespace {
 
 // How often, in statements, a terminal keyboard is asked for keys typed meanwhile.
 constexpr unsigned kPollEvery = 512;
+
+// The error code of a break: the frame's own condition, above the statement errors.
+constexpr uint16_t kBreakCondition = 256;
+
+// The short pause before "Hit any key to return to system"; keys typed in it do not count.
+constexpr auto kKeyPromptPause = std::chrono::milliseconds(150);
+
+// A module's name in a report: always 8 characters, its trailing blanks included.
+constexpr size_t kModuleNameLength = 8;
+
+// Each half of a statement's address: four hexadecimal digits.
+constexpr unsigned kAddressHalf = 0xFFFFu;
 
 // Thrown by program_end and the break form; caught by run_program only.
 struct EndRequest {};
@@ -37,10 +48,10 @@ void write_line_end() {
 std::string statement_address(const std::source_location& where) {
   unsigned segment = 0;
   for (const char* p = where.file_name(); p && *p; ++p)
-    segment = (segment * 31u + static_cast<unsigned char>(*p)) & 0xFFFFu;
+    segment = (segment * 31u + static_cast<unsigned char>(*p)) & kAddressHalf;
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%04X:%04X", segment,
-                static_cast<unsigned>(where.line()) & 0xFFFFu);
+                static_cast<unsigned>(where.line()) & kAddressHalf);
   return buffer;
 }
 
@@ -61,7 +72,7 @@ void report_statement_error(uint16_t code) {
     }
   }
   write_screen("module ");
-  screen_put_text(module.name, 8);
+  screen_put_text(module.name, kModuleNameLength);
   write_screen(" at address ");
   write_screen(statement_address(run.frame.where).c_str());
   write_line_end();
@@ -105,7 +116,7 @@ void key_prompt(Run& run) {
   write_line_end();
   write_screen("Hit any key to return to system");
   run.display.present();
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(kKeyPromptPause);
   run.keyboard.poll();
   run.keyboard.flush_typeahead();
   run.keyboard.take_requests();
@@ -138,20 +149,12 @@ int end_sequence(Run& run, int status) {
       report_statement_error(error.code);
     }
   }
-  bool startup_form = status == kExitStartup && frame.error_code > 255;
-  if (frame.error_code != 0 && !startup_form && frame.input_is_console && frame.output_is_console) {
-    key_prompt(run);
-  }
+  if (frame.error_code != 0 && frame.input_is_console && frame.output_is_console) key_prompt(run);
   run.keyboard.set_watch(false);
   frame.flags &= ~kWatchInstalled;
-  if (run.screen.function_key_line) {
-    run.screen.function_key_line = false;
-    run.display.clear_row(run.screen.height, run.screen.attribute);
-  }
-  run.display.set_cursor(run.screen.cursor_row, run.screen.cursor_col > run.screen.width
-                                                    ? run.screen.width
-                                                    : run.screen.cursor_col);
-  run.display.set_cursor_visible(true, platform::CursorShape::underline);
+  // The screen settings the run changed go back: row 25 free, the cursor shown.
+  if (run.screen.function_key_line) show_function_key_line(false);
+  screen_show_cursor(true);
   run.display.finish();
   return status;
 }
@@ -192,8 +195,6 @@ int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) 
   }
   try {
     return end_sequence(run, status);
-  } catch (const EndRequest&) {
-    return status;
   } catch (const RunError& error) {
     return error.code;
   }
@@ -243,7 +244,7 @@ void break_now() {
   FrameState& frame = run.frame;
   frame.flags &= ~kBreakPending;
   run.keyboard.flush_typeahead();
-  frame.error_code = 256;  // the break condition, above the statement errors
+  frame.error_code = kBreakCondition;
   write_screen("*Break*");
   throw EndRequest{};
 }
@@ -266,7 +267,7 @@ void break_check() {
 }
 
 void line_label(int number) {
-  detail::current_run->frame.line_label = number;
+  current_run().frame.line_label = number;
 }
 
 }  // namespace rt
