@@ -15,14 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::read_file;
 using testing_support::TempDir;
 
 const std::string kSource = BBS_SOURCE_DIR;
 const std::string kBuild = fs::path(BBS_BIN_DIR).parent_path().string();
-
-std::string read_file(const fs::path& path) {
-  return testing_support::read_file(path.string());
-}
 
 // Runs a shell command; its exit status and its standard output (and error).
 std::pair<int, std::string> run(const std::string& command) {

@@ -21,15 +21,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::read_file;
 using testing_support::TempDir;
 
 const std::string kSource = BBS_SOURCE_DIR;
 const std::string kBin = BBS_BIN_DIR;
 const std::string kBuild = fs::path(BBS_BIN_DIR).parent_path().string();
-
-std::string read_file(const fs::path& path) {
-  return testing_support::read_file(path.string());
-}
 
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -35,7 +35,7 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-  return read_file((std::filesystem::path(path_) / name).string());
+  return read_file(std::filesystem::path(path_) / name);
 }
 
 bool TempDir::exists(const std::string& name) const {
@@ -52,7 +52,7 @@ std::string shell_quoted(const std::string& text) {
   return out + "'";
 }
 
-std::string read_file(const std::string& path) {
+std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
   std::ostringstream s;

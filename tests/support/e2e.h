@@ -3,6 +3,7 @@
 // input, transcript on standard output, exit status back.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ std::string tool_path(const std::string& tool);
 std::string shell_quoted(const std::string& text);
 
 // A file's bytes; "<missing>" when it cannot be read.
-std::string read_file(const std::string& path);
+std::string read_file(const std::filesystem::path& path);
 
 struct CommandResult {
   int status = -1;     // exit status; 128 + n after signal n; -1 when it could not run
