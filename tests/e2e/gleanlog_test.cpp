@@ -9,34 +9,19 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/texts.h"
 
 namespace {
 
+using testing_support::crlf_lines;
+using testing_support::record;
+using testing_support::records;
 using testing_support::run_tool;
 using testing_support::TempDir;
 using testing_support::ToolResult;
 
 const std::string kAnswers = "uploadlg.def\nc:\\bbs\\up\\\n";
 const std::string kDate = "?\?-?\?-?\?\?\?";  // "?\?" is no trigraph
-
-// One 64-byte record of CALLERS: the text padded with blanks.
-std::string record(const std::string& text) {
-  std::string r = text.substr(0, 64);
-  r.resize(64, ' ');
-  return r;
-}
-
-std::string callers(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& text : texts) bytes += record(text);
-  return bytes;
-}
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // The transcript's lines.
 std::vector<std::string> lines_of(const std::string& transcript) {
@@ -83,7 +68,7 @@ const std::vector<std::string> kBoardDay = {
 
 TEST(GleanlogRun, a_board_day_becomes_one_line_per_upload) {
   TempDir dir;
-  dir.write("CALLERS", callers(kBoardDay));
+  dir.write("CALLERS", records(kBoardDay));
   ToolResult result = glean(dir);
   EXPECT_EQ(result.status, 0) << result.transcript;
   EXPECT_EQ(dir.read("UPLOADLG.DEF"),
@@ -94,14 +79,14 @@ TEST(GleanlogRun, a_board_day_becomes_one_line_per_upload) {
                         "C:\\BBS\\UP\\PATCH.LZH  PAUL  " + kDate + "  12:30 AM"}));
   // The count as a number item: a sign blank before it and a blank after it.
   EXPECT_EQ(last_line(result.transcript), "Number of files added to uploadlg.def is  5");
-  EXPECT_EQ(dir.read("CALLERS"), callers(kBoardDay));
+  EXPECT_EQ(dir.read("CALLERS"), records(kBoardDay));
 }
 
 // The screen as the transcript keeps it: the dialog and the records, written when
 // the screen is cleared for the summary, then the summary itself.
 TEST(GleanlogRun, the_transcript_shows_the_dialog_the_records_and_the_summary) {
   TempDir dir;
-  dir.write("CALLERS", callers({"JOHN DOE from ANYTOWN, ST",
+  dir.write("CALLERS", records({"JOHN DOE from ANYTOWN, ST",
                                 " GAME.ZIP >> uploaded << 9:41 PM  123 blks", " Logged off"}));
   ToolResult result = glean(dir);
   EXPECT_EQ(result.status, 0);
@@ -121,7 +106,7 @@ TEST(GleanlogRun, records_beyond_the_window_scroll_into_the_transcript) {
   std::vector<std::string> texts;
   for (int i = 1; i <= 30; ++i) texts.push_back("record " + std::to_string(i));
   TempDir dir;
-  dir.write("CALLERS", callers(texts));
+  dir.write("CALLERS", records(texts));
   ToolResult result = glean(dir);
   EXPECT_EQ(result.status, 0);
   std::vector<std::string> lines = lines_of(result.transcript);
@@ -149,33 +134,33 @@ TEST(GleanlogRun, edge_cases_of_the_caller_log) {
       {"130 bytes are two records; the last 2 bytes are never read", upload + upload + " B",
        crlf_lines({"C:\\BBS\\UP\\A.ZIP      10:00 AM", "C:\\BBS\\UP\\A.ZIP      10:00 AM"}), 2},
       {"uploads before any caller have no uploader and no date",
-       callers({" EARLY.ZIP >> uploaded << 08:00 AM x", "AL from A",
+       records({" EARLY.ZIP >> uploaded << 08:00 AM x", "AL from A",
                 " LATE.ZIP >> uploaded << 08:30 AM x"}),
        crlf_lines({"C:\\BBS\\UP\\EARLY.ZIP      08:00 AM",
                    "C:\\BBS\\UP\\LATE.ZIP  AL  " + kDate + "  08:30 AM"}),
        2},
       {"from at position 1 gives an empty uploader with the date",
-       callers({"AL from A", "from NOWHERE", " X.ZIP >> uploaded << 08:00 AM x"}),
+       records({"AL from A", "from NOWHERE", " X.ZIP >> uploaded << 08:00 AM x"}),
        crlf_lines({"C:\\BBS\\UP\\X.ZIP    " + kDate + "  08:00 AM"}), 1},
       {"the upload marker at position 1 leaves the directory alone",
-       callers({"AL from A", ">> uploaded << 08:00 AM x"}),
+       records({"AL from A", ">> uploaded << 08:00 AM x"}),
        crlf_lines({"C:\\BBS\\UP\\  AL  " + kDate + "  08:00 AM"}), 1},
       {"both markers in one record: its own caller uploaded it",
-       callers({"AL from A", "BEA from B  Y.ZIP >> uploaded << 08:00 AM x"}),
+       records({"AL from A", "BEA from B  Y.ZIP >> uploaded << 08:00 AM x"}),
        crlf_lines({"C:\\BBS\\UP\\BEA from B  Y.ZIP  BEA  " + kDate + "  08:00 AM"}), 1},
       {"no M blank: the line ends in two blanks",
-       callers({"AL from A", " Z.ZIP >> uploaded << 08:00", " Z.ZIP >> uploaded << 08:00 AM"}),
+       records({"AL from A", " Z.ZIP >> uploaded << 08:00", " Z.ZIP >> uploaded << 08:00 AM"}),
        crlf_lines(
            {"C:\\BBS\\UP\\Z.ZIP  AL  " + kDate + "  ", "C:\\BBS\\UP\\Z.ZIP  AL  " + kDate + "  "}),
        2},
       {"a 7-character time gets a leading 0; a .COM name's M comes first",
-       callers(
+       records(
            {"AL from A", " V.ZIP >> uploaded << 7:05 PM x", " GO.COM >> uploaded << 7:05 PM x"}),
        crlf_lines({"C:\\BBS\\UP\\V.ZIP  AL  " + kDate + "  07:05 PM",
                    "C:\\BBS\\UP\\GO.COM  AL  " + kDate + "  GO.COM"}),
        2},
       {"a directory without a trailing backslash is joined without one",
-       callers({"AL from A", " W.ZIP >> uploaded << 08:00 AM x"}),
+       records({"AL from A", " W.ZIP >> uploaded << 08:00 AM x"}),
        crlf_lines({"D:\\UPW.ZIP  AL  " + kDate + "  08:00 AM"}), 1, "uploadlg.def\nd:\\up\n"},
   };
   for (const LogCase& c : cases) {
@@ -194,7 +179,7 @@ TEST(GleanlogRun, edge_cases_of_the_caller_log) {
 
 TEST(GleanlogRun, a_second_run_appends_the_same_lines_again) {
   TempDir dir;
-  dir.write("CALLERS", callers(kBoardDay));
+  dir.write("CALLERS", records(kBoardDay));
   ASSERT_EQ(glean(dir).status, 0);
   const std::string first = dir.read("UPLOADLG.DEF");
   ToolResult second = glean(dir);
@@ -205,7 +190,7 @@ TEST(GleanlogRun, a_second_run_appends_the_same_lines_again) {
 
 TEST(GleanlogRun, appending_writes_over_a_closing_ctrl_z) {
   TempDir dir;
-  dir.write("CALLERS", callers({"AL from A", " NEW.ZIP >> uploaded << 08:00 AM x"}));
+  dir.write("CALLERS", records({"AL from A", " NEW.ZIP >> uploaded << 08:00 AM x"}));
   dir.write("UPLOADLG.DEF", "C:\\UP\\OLD.ZIP  BEA  " + kDate + "  07:00 AM\r\n\x1a");
   EXPECT_EQ(glean(dir).status, 0);
   EXPECT_EQ(dir.read("UPLOADLG.DEF"),
@@ -215,7 +200,7 @@ TEST(GleanlogRun, appending_writes_over_a_closing_ctrl_z) {
 
 TEST(GleanlogRun, the_log_name_as_typed_names_the_existing_log_in_any_case) {
   TempDir dir;
-  dir.write("CALLERS", callers({"AL from A", " NEW.ZIP >> uploaded << 08:00 AM x"}));
+  dir.write("CALLERS", records({"AL from A", " NEW.ZIP >> uploaded << 08:00 AM x"}));
   dir.write("UPLOADLG.DEF", "OLD\r\n");
   ToolResult result = glean(dir, "UpLoadLg.Def\nc:\\up\\\n");
   EXPECT_EQ(result.status, 0);
@@ -245,7 +230,7 @@ void expect_report(const ToolResult& result, const std::string& message) {
 
 TEST(GleanlogRun, an_empty_log_name_fails_after_both_questions) {
   TempDir dir;
-  dir.write("CALLERS", callers(kBoardDay));
+  dir.write("CALLERS", records(kBoardDay));
   ToolResult result = glean(dir, "\nc:\\bbs\\up\\\n");
   EXPECT_EQ(result.status, 52);
   expect_report(result, "Bad file name or number");
@@ -257,16 +242,16 @@ TEST(GleanlogRun, an_empty_log_name_fails_after_both_questions) {
 
 TEST(GleanlogRun, the_caller_log_as_upload_log_is_already_open) {
   TempDir dir;
-  dir.write("CALLERS", callers(kBoardDay));
+  dir.write("CALLERS", records(kBoardDay));
   ToolResult result = glean(dir, "callers\nc:\\bbs\\up\\\n");
   EXPECT_EQ(result.status, 55);
   expect_report(result, "File already open");
-  EXPECT_EQ(dir.read("CALLERS"), callers(kBoardDay));
+  EXPECT_EQ(dir.read("CALLERS"), records(kBoardDay));
 }
 
 TEST(GleanlogRun, answers_that_end_before_the_second_question_break_the_run) {
   TempDir dir;
-  dir.write("CALLERS", callers(kBoardDay));
+  dir.write("CALLERS", records(kBoardDay));
   ToolResult result = glean(dir, "uploadlg.def\n");
   EXPECT_EQ(result.status, 130);
   EXPECT_EQ(last_line(result.transcript), " Upload directory is : ? *Break*");

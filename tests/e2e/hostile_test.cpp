@@ -21,21 +21,18 @@
 #include "runtime/textfile.h"
 #include "tests/support/e2e.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/texts.h"
 
 namespace {
 
 using testing_support::error_of;
+using testing_support::FakeRun;
+using testing_support::record;
 using testing_support::run_tool;
 using testing_support::TempDir;
 using testing_support::ToolResult;
 
 const std::string kUnknownDate = "?\?-?\?-?\?\?\?";  // escaped: no trigraphs
-
-std::string record(const std::string& text) {
-  std::string r = text;
-  r.resize(64, ' ');
-  return r;
-}
 
 // The glyphs of bytes as the transcript writes them.
 std::string glyphs(const std::string& bytes) {
@@ -186,16 +183,12 @@ TEST(HostileNames, a_name_written_with_slashes_is_the_same_open_file) {
   for (const char* spelling : kSpellings) {
     for (rt::OpenMode mode : {rt::OpenMode::Output, rt::OpenMode::Append}) {
       SCOPED_TRACE(spelling);
-      platform::MemoryDisplay display;
-      platform::ScriptedKeyboard keyboard;
-      platform::MemoryFiles files;
-      files.files["C:\\UPLOADLG.DEF"] = "A LINE\r\n";
-      rt::Run run(display, keyboard, files);
-      rt::RunScope scope(run);
+      FakeRun fake;
+      fake.files.files["C:\\UPLOADLG.DEF"] = "A LINE\r\n";
       rt::file_open("UPLOADLG.DEF", 1, -1, rt::OpenMode::Input);
       EXPECT_EQ(error_of([&] { rt::file_open(spelling, 3, -1, mode); }), rt::kFileAlreadyOpen);
       rt::file_close({});
-      EXPECT_EQ(files.files["C:\\UPLOADLG.DEF"], "A LINE\r\n");
+      EXPECT_EQ(fake.files.files["C:\\UPLOADLG.DEF"], "A LINE\r\n");
     }
   }
 

@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/texts.h"
 
 namespace {
 
+using testing_support::record;
 using testing_support::TempDir;
 using testing_support::ToolResult;
 
@@ -54,12 +56,6 @@ ToolResult gleanlog_after_mounts(const std::string& dir, const std::string& moun
 
 bool is_root() {
   return ::geteuid() == 0;
-}
-
-std::string record(const std::string& text) {
-  std::string r = text;
-  r.resize(64, ' ');
-  return r;
 }
 
 // A caller log of n callers, each with one upload, and the lines it gives.

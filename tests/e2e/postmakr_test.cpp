@@ -7,21 +7,17 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/texts.h"
 
 namespace {
 
+using testing_support::crlf_lines;
 using testing_support::run_tool;
 using testing_support::TempDir;
 using testing_support::ToolResult;
 
 const std::string kRule(76, '~');
 const std::string kWelcome = " Welcomes you to the Who uploaded what Bulletin!";
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // A configuration without attribute strings or header lines.
 const std::string kPlainConfig = crlf_lines({"Board", "0", "0", "BULLETIN.TXT"});

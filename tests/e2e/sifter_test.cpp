@@ -9,17 +9,19 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/texts.h"
 
 namespace {
 
+using testing_support::crlf_lines;
+using testing_support::log_line;
 using testing_support::run_tool;
 using testing_support::TempDir;
 using testing_support::ToolResult;
 
 // One transcript row: trailing blanks removed, then a line end.
 std::string row(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text + "\n";
+  return testing_support::without_trailing_blanks(text) + "\n";
 }
 std::string blank_rows(int n) {
   return std::string(static_cast<size_t>(n), '\n');
@@ -51,17 +53,6 @@ std::string search(const std::string& term, const std::vector<std::pair<int, std
   }
   if (found.empty()) text += row("Sorry File was not able to be located") + blank_rows(2);
   return text + row("Do you wish to try another search Y/n? " + again);
-}
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-// Log lines as the upload-log writer makes them: path, uploader, date, time.
-std::string log_line(const std::string& path, const std::string& uploader = "JOHN DOE") {
-  return path + "  " + uploader + "  ?\?-?\?-????  9:41 PM";
 }
 
 ToolResult run_sifter(const std::string& log_bytes, const std::string& keys) {

@@ -15,18 +15,14 @@
 #include <thread>
 
 #include "tests/support/e2e.h"
+#include "tests/support/texts.h"
 
 namespace {
 
+using testing_support::record;
 using testing_support::TempDir;
 
 constexpr int kPairs = 50000;  // caller and upload records: a scan far longer than a pipe
-
-std::string record(const std::string& text) {
-  std::string r = text;
-  r.resize(64, ' ');
-  return r;
-}
 
 // The text of upload record i, without its trailing blanks, as the transcript shows it.
 std::string upload_text(int i) {

@@ -16,10 +16,14 @@
 #include "runtime/text.h"
 #include "runtime/textfile.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/texts.h"
 
 namespace {
 
 using gleanlog::UploadEntry;
+using testing_support::crlf_lines;
+using testing_support::record;
+using testing_support::records;
 using testing_support::RunFixture;
 
 const rt::ModuleRecord kGlean{"GLEANLOG", true, true};
@@ -28,26 +32,6 @@ const char kLogName[] = "C:\\UPLOADLG.DEF";
 const char kDirectory[] = "C:\\UP\\";
 // The date every entry carries once a caller was read ("?\?" is no trigraph).
 const std::string kDate = "?\?-?\?-?\?\?\?";
-
-// One 64-byte record: the text padded with blanks.
-std::string record(const std::string& text) {
-  std::string r = text.substr(0, 64);
-  r.resize(64, ' ');
-  return r;
-}
-
-std::string records(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& t : texts) bytes += record(t);
-  return bytes;
-}
-
-// Lines as a text file holds them, each ended by CR LF.
-std::string crlf_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
 
 // What the consumer was given, in order.
 std::vector<UploadEntry> g_entries;

@@ -15,9 +15,12 @@
 #include "runtime/run.h"
 #include "sifter/search.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/texts.h"
 
 namespace {
 
+using testing_support::crlf_lines;
+using testing_support::log_line;
 using testing_support::RunFixture;
 
 const char kLogName[] = "C:\\UPLOADLG.DEF";
@@ -31,17 +34,6 @@ const std::string kMenuPrompt = at_column_20("Enter L)ist, S)earch, Q)uit. (L,S,
 const std::string kSearchPrompt = at_column_20("Enter filename you wish to search for? ");
 const std::string kFoundHead = "Found file listed in UPLOADLG.DEF on line  # ";
 const std::string kAgainPrompt = "Do you wish to try another search Y/n? ";
-
-// Log lines as the upload-log writer makes them: path, uploader, date, time.
-std::string log_line(const std::string& path, const std::string& uploader = "JOHN DOE") {
-  return path + "  " + uploader + "  ?\?-?\?-????  9:41 PM";
-}
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 TEST(UploadLineName, takes_the_name_from_the_path) {
   const struct {
@@ -284,11 +276,8 @@ class WatchedDisplay : public platform::MemoryDisplay {
  protected:
   void on_clear() override {
     std::vector<std::string> rows;
-    for (int r = 1; r <= platform::kScreenHeight; ++r) {
-      std::string bytes = row_bytes(r);
-      while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-      rows.push_back(bytes);
-    }
+    for (int r = 1; r <= platform::kScreenHeight; ++r)
+      rows.push_back(testing_support::without_trailing_blanks(row_bytes(r)));
     cleared.push_back(rows);
   }
 };

@@ -13,6 +13,7 @@
 #include "runtime/line_buffer.h"
 #include "runtime/screen.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using rt::EditResult;
 using rt::Key;
 using testing_support::error_of;
 using testing_support::RunFixture;
+using testing_support::without_trailing_blanks;
 
 // PC keys as the keyboard reports them (E0h marks the separate cursor keys).
 constexpr KeyEvent kEnter{0x0D, 0x1C};
@@ -47,11 +49,6 @@ constexpr char kFunctionKeyLine[] =
     "1       2       3       4       5       6       7       8       9       10";
 
 const rt::ModuleRecord kSift{"SIFTER  ", true, true};
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 EditKey key(Key k, uint8_t ch = 0) {
   return EditKey{k, ch};
@@ -399,7 +396,7 @@ TEST_F(InputTest, typed_line_gives_its_one_item) {
     rt::screen_clear();
     type(c.typed + "\r");
     EXPECT_EQ(ask(12, 20, "Q"), c.item);
-    EXPECT_EQ(row(12), trimmed(std::string(19, ' ') + "Q? " + c.typed));
+    EXPECT_EQ(row(12), without_trailing_blanks(std::string(19, ' ') + "Q? " + c.typed));
   }
 }
 
@@ -503,7 +500,7 @@ TEST_F(InputTest, editing_keys_on_the_screen) {
     keys({kEnter});
     put("Q? ");
     EXPECT_EQ(rt::line_edit(), c.line);
-    EXPECT_EQ(row(1), trimmed("Q? " + c.line));
+    EXPECT_EQ(row(1), without_trailing_blanks("Q? " + c.line));
     EXPECT_EQ(display.beeps, c.beeps);
   }
 }

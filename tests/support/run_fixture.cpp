@@ -1,12 +1,12 @@
 // File: run_fixture.cpp
 #include "tests/support/run_fixture.h"
 
+#include "tests/support/texts.h"
+
 namespace testing_support {
 
 std::string RunFixture::row(int n) const {
-  std::string bytes = display.row_bytes(n);
-  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-  return bytes;
+  return without_trailing_blanks(display.row_bytes(n));
 }
 
 int RunFixture::run_main(const rt::ModuleRecord& module, void (*main_procedure)()) {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/memory_display.h"
-#include "platform/memory_files.h"
 #include "tests/support/e2e.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/texts.h"
 #include "tests/terminal/screen_demo_steps.h"
 
 namespace {
@@ -23,6 +23,7 @@ namespace {
 using testing_support::shell;
 using testing_support::shell_quoted;
 using testing_support::TempDir;
+using testing_support::without_trailing_blanks;
 
 std::vector<std::string> lines_of(const std::string& text, size_t count) {
   std::vector<std::string> rows;
@@ -37,22 +38,14 @@ std::vector<std::string> lines_of(const std::string& text, size_t count) {
   return rows;
 }
 
-std::string trimmed(std::string line) {
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
 // The rows 1 to 25 that the screen demo leaves on the memory display.
 std::vector<std::string> memory_rows() {
-  platform::MemoryDisplay display;
-  platform::ScriptedKeyboard keyboard;
-  keyboard.type("x");
-  platform::MemoryFiles files;
-  rt::Run run(display, keyboard, files);
+  testing_support::FakeRun fake;
+  fake.keyboard.type("x");
   static const rt::ModuleRecord kModule{"SCRNDEMO", false, true};
-  rt::run_program(run, kModule, screen_demo::screen_main);
+  rt::run_program(fake.run, kModule, screen_demo::screen_main);
   std::vector<std::string> rows;
-  for (int row = 1; row <= 25; ++row) rows.push_back(display.row_utf8(row));
+  for (int row = 1; row <= 25; ++row) rows.push_back(fake.display.row_utf8(row));
   return rows;
 }
 
@@ -92,14 +85,14 @@ class TerminalTest : public ::testing::Test {
     shell(tmux() + " capture-pane -p -N " + (with_colours ? "-e " : "") + "-t demo", &text);
     std::vector<std::string> rows = lines_of(text, 25);
     if (!with_colours) {
-      for (std::string& row : rows) row = trimmed(row);
+      for (std::string& row : rows) row = without_trailing_blanks(row);
     }
     return rows;
   }
   std::string query(const std::string& format) const {
     std::string out;
     shell(tmux() + " display-message -p -t demo " + shell_quoted(format), &out);
-    return trimmed(out.substr(0, out.find('\n')));
+    return without_trailing_blanks(out.substr(0, out.find('\n')));
   }
   bool wait_for(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
