@@ -1,5 +1,6 @@
 // File: frame_test.cpp
-// The report forms, the end sequence and the exit status of each way a run ends.
+// The report forms, the end sequence, the exit status of each way a run ends, and
+// the break checks of the statement mark.
 #include "runtime/frame.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -120,6 +122,70 @@ TEST(FrameKeyPrompt, ctrl_c_answers_hit_any_key) {
             rt::kFileNotFound);
   EXPECT_EQ(keyboard.waits, 1);  // the interrupt ended the wait; no key was needed
   EXPECT_EQ(display.cursor_row(), 5);
+}
+
+// What strike_after_the_first_statement strikes.
+unsigned g_request = 0;
+
+// The first statement puts the keyboard watch on; the request comes after it, so
+// the next statement meets it in its common case.
+void strike_after_the_first_statement() {
+  rt::statement();
+  rt::screen_put_text("a", 1);
+  rt::current_run().keyboard.post_request(g_request);
+  rt::statement();
+  rt::screen_put_text("b", 1);
+}
+
+TEST(FrameStatement, a_request_after_the_first_statement_acts_at_the_next) {
+  const struct {
+    const char* name;
+    const rt::ModuleRecord* module;
+    unsigned request;
+    int status;
+    std::string row_1;
+    bool key_left;  // the key typed beforehand is still waiting
+  } cases[] = {
+      // A break discards the keys typed ahead; a pause is ended by one.
+      {"break", &kGlean, platform::kBreakRequest, rt::kExitBreak, "a*Break*", false},
+      {"pause, ended by a key", &kGlean, platform::kPauseRequest, rt::kExitOk, "ab", false},
+      {"break, statement checks off", &kPost, platform::kBreakRequest, rt::kExitOk, "ab", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::FakeRun fake;
+    fake.keyboard.type("k");
+    g_request = c.request;
+    EXPECT_EQ(rt::run_program(fake.run, *c.module, strike_after_the_first_statement), c.status);
+    EXPECT_EQ(testing_support::without_trailing_blanks(fake.display.row_bytes(1)), c.row_1);
+    EXPECT_EQ(fake.keyboard.key_waiting(), c.key_left);
+  }
+}
+
+// A keyboard that learns of a break only when it is polled, as a terminal's does
+// for the keys typed while the program runs.
+class BreakOnPoll : public platform::ScriptedKeyboard {
+ public:
+  void poll() override { post_request(platform::kBreakRequest); }
+};
+
+int g_statements = 0;  // how many statements the long loop below made
+
+TEST(FrameStatement, a_long_run_of_statements_polls_the_keyboard) {
+  platform::MemoryDisplay display;
+  BreakOnPoll keyboard;
+  platform::MemoryFiles files;
+  rt::Run run(display, keyboard, files);
+  g_statements = 0;
+  EXPECT_EQ(rt::run_program(run, kGlean,
+                            [] {
+                              while (g_statements < 100000) {
+                                rt::statement();
+                                ++g_statements;
+                              }
+                            }),
+            rt::kExitBreak);
+  EXPECT_LT(g_statements, 100000);
 }
 
 TEST_F(FrameTest, pause_waits_for_a_key_then_goes_on) {
