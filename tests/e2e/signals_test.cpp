@@ -19,6 +19,7 @@
 
 namespace {
 
+using testing_support::Process;
 using testing_support::record;
 using testing_support::TempDir;
 
@@ -36,34 +37,15 @@ std::string log_line(int i) {
          "-????  09:15 PM\r\n";
 }
 
-// GLEANLOG started in dir with pipes on its standard streams and no terminal.
-struct Child {
-  pid_t pid = -1;
-  int in = -1, out = -1;
-};
-
-Child start_gleanlog(const std::string& dir) {
-  int in_pipe[2], out_pipe[2];
-  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return {};
-  std::string path = testing_support::tool_path("gleanlog");
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) ::close(fd);
-    ::setsid();
+// GLEANLOG started in dir with pipes on its standard input and output and no terminal.
+Process start_gleanlog(const std::string& dir) {
+  return testing_support::start_process({testing_support::tool_path("gleanlog")}, dir, false, [] {
     // Signals as a shell or a scheduler leaves them: none ignored or blocked.
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  return {pid, in_pipe[1], out_pipe[0]};
+  });
 }
 
 // Reads the transcript until it holds at least `lines` lines (or ends).
@@ -122,7 +104,7 @@ struct BlockedRun {
     }
     dir.write("CALLERS", callers);
     dir.write("UPLOADLG.DEF", "");
-    Child child = start_gleanlog(dir.path());
+    Process child = start_gleanlog(dir.path());
     if (child.pid <= 0) return;
     const std::string answers = "uploadlg.def\nc:\\up\\\n";
     if (::write(child.in, answers.data(), answers.size()) != ssize_t(answers.size())) return;
@@ -178,7 +160,7 @@ TEST(TranscriptReader, gone_in_the_middle_of_the_scan_leaves_the_whole_log) {
     lines += log_line(i);
   }
   dir.write("CALLERS", callers);
-  Child child = start_gleanlog(dir.path());
+  Process child = start_gleanlog(dir.path());
   ASSERT_GT(child.pid, 0);
   const std::string answers = "uploadlg.def\nc:\\up\\\n";
   ASSERT_EQ(::write(child.in, answers.data(), answers.size()), ssize_t(answers.size()));

@@ -93,18 +93,17 @@ ToolResult run_tool(const std::string& tool, const std::string& dir, const std::
   return run_process({tool_path(tool)}, dir, input);
 }
 
-ToolResult run_process(const std::vector<std::string>& argv, const std::string& dir,
-                       const std::string& input, const std::function<void()>& in_child) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe))
-    throw std::runtime_error("pipe failed");
+Process start_process(const std::vector<std::string>& argv, const std::string& dir,
+                      bool pipe_errors, const std::function<void()>& in_child) {
+  int in_pipe[2], out_pipe[2], err_pipe[2] = {-1, -1};
+  if (::pipe(in_pipe) || ::pipe(out_pipe) || (pipe_errors && ::pipe(err_pipe))) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
+    if (pipe_errors) ::dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-      ::close(fd);
+      if (fd >= 0) ::close(fd);
     // No controlling terminal: the program must take the automation path.
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
@@ -117,27 +116,34 @@ ToolResult run_process(const std::vector<std::string>& argv, const std::string& 
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
+  if (pipe_errors) ::close(err_pipe[1]);
+  return {pid, in_pipe[1], out_pipe[0], err_pipe[0]};
+}
+
+ToolResult run_process(const std::vector<std::string>& argv, const std::string& dir,
+                       const std::string& input, const std::function<void()>& in_child) {
+  Process child = start_process(argv, dir, true, in_child);
+  if (child.pid < 0) throw std::runtime_error("the program could not be started");
   std::thread feeder([&] {
     const char* p = input.data();
     size_t left = input.size();
     while (left > 0) {
-      ssize_t n = ::write(in_pipe[1], p, left);
+      ssize_t n = ::write(child.in, p, left);
       if (n <= 0) break;
       p += n;
       left -= static_cast<size_t>(n);
     }
-    ::close(in_pipe[1]);
+    ::close(child.in);
   });
   ToolResult result;
-  std::thread err_reader([&] { result.errors = drain(err_pipe[0]); });
-  result.transcript = drain(out_pipe[0]);
+  std::thread err_reader([&] { result.errors = drain(child.err); });
+  result.transcript = drain(child.out);
   err_reader.join();
   feeder.join();
-  ::close(out_pipe[0]);
-  ::close(err_pipe[0]);
+  ::close(child.out);
+  ::close(child.err);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::waitpid(child.pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

@@ -3,6 +3,8 @@
 // input, transcript on standard output, exit status back.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +42,20 @@ ToolResult run_tool(const std::string& tool, const std::string& dir, const std::
 // before the program starts (to drop privileges, set the environment, ...).
 ToolResult run_process(const std::vector<std::string>& argv, const std::string& dir,
                        const std::string& input, const std::function<void()>& in_child = {});
+
+// A program started by start_process, running on while the test talks to it.
+struct Process {
+  pid_t pid = -1;  // -1 when it could not be started
+  int in = -1;     // the test's end of the program's standard input
+  int out = -1;    // the test's end of its standard output
+  int err = -1;    // the test's end of its standard error; -1 when it shares the test's
+};
+
+// Starts argv as run_process does, with pipes on its standard input and output,
+// and on its standard error when pipe_errors; the test reads, writes, closes the
+// pipes and waits for the program itself.
+Process start_process(const std::vector<std::string>& argv, const std::string& dir,
+                      bool pipe_errors, const std::function<void()>& in_child = {});
 
 // The path of a built program.
 std::string tool_path(const std::string& tool);
