@@ -8,13 +8,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host_basics.h"
 #include "platform/host_files.h"
 #include "platform/host_terminal.h"
 #include "platform/terminal_display.h"
@@ -77,18 +77,6 @@ void write_all_raw(int fd, const char* bytes, size_t n) {
   }
 }
 
-// Appends a decimal number; async-signal-safe.
-char* put_number(char* out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 // Puts the terminal view back and leaves the shell's cursor below the screen;
 // async-signal-safe.
 void restore_view_for_exit() {
@@ -105,7 +93,7 @@ void restore_view_for_exit() {
   int rest = g_rest_row.load();
   *p++ = '\x1b';
   *p++ = '[';
-  p = put_number(p, rest <= rows ? rest : rows);
+  p = put_decimal(p, rest <= rows ? rest : rows);
   std::memcpy(p, ";1H", 3);
   p += 3;
   if (rest > rows) *p++ = '\n';
@@ -132,12 +120,6 @@ std::atomic<long long> g_break_posted_at{0};
 // sooner only waits for the first, so that the channels are closed in order and
 // no line already handed on is lost.
 constexpr long long kStuckAfterNs = 2'000'000'000;
-
-long long monotonic_ns() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // SIGINT, SIGTERM, SIGHUP: a break request while the watch is on; without the
 // watch (POSTMAKR) the signal's default action.

@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +20,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/host_basics.h"
 #include "platform/host_terminal.h"
 
 namespace platform {
@@ -34,12 +34,6 @@ constexpr long kRefreshNanos = 33'000'000;
 
 // PC colour numbers (blue = 1, red = 4) to ANSI colour numbers (red = 1, blue = 4).
 constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-long long monotonic_nanos() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
 
 // The terminal's size; false when it cannot tell.
 bool terminal_size(int fd, int& columns, int& rows) {
@@ -55,23 +49,14 @@ bool is_linux_console() {
   return term != nullptr && std::strncmp(term, "linux", 5) == 0;
 }
 
-void append_number(std::string& out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) out += digits[--n];
-}
-
 // CUP: the cursor to (row, column), 1-based.
 void append_cursor_position(std::string& out, int row, int column) {
-  out += "\x1b[";
-  append_number(out, row);
-  out += ';';
-  append_number(out, column);
-  out += 'H';
+  char sequence[2 * kDecimalMax + 4] = "\x1b[";
+  char* end = put_decimal(sequence + 2, row);
+  *end++ = ';';
+  end = put_decimal(end, column);
+  *end++ = 'H';
+  out.append(sequence, static_cast<size_t>(end - sequence));
 }
 
 class TerminalDisplay : public GridDisplay, public TerminalView {
@@ -152,7 +137,7 @@ void TerminalDisplay::tick() {
   if (++ops_ < kOpsPerClockCheck) return;
   ops_ = 0;
   if (finished_) return;
-  if (monotonic_nanos() - last_draw_ >= kRefreshNanos) draw();
+  if (monotonic_ns() - last_draw_ >= kRefreshNanos) draw();
 }
 
 void TerminalDisplay::draw() {
@@ -187,7 +172,7 @@ void TerminalDisplay::draw() {
   place_cursor();
   note_rest_row(rest_row(), terminal_rows_);
   send(out_.data(), out_.size());
-  last_draw_ = monotonic_nanos();
+  last_draw_ = monotonic_ns();
 }
 
 // Sends the changed cells of one row: each run of changes, where gaps of a few
