@@ -67,16 +67,6 @@ static_assert(std::atomic<Keyboard*>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void write_all_raw(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    ssize_t done = ::write(fd, bytes, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    bytes += done;
-    n -= static_cast<size_t>(done);
-  }
-}
-
 // Puts the terminal view back and leaves the shell's cursor below the screen;
 // async-signal-safe.
 void restore_view_for_exit() {
@@ -97,7 +87,7 @@ void restore_view_for_exit() {
   std::memcpy(p, ";1H", 3);
   p += 3;
   if (rest > rows) *p++ = '\n';
-  write_all_raw(fd, buffer, static_cast<size_t>(p - buffer));
+  write_all(fd, buffer, static_cast<size_t>(p - buffer));
 }
 
 void restore_everything() {
@@ -340,7 +330,12 @@ void install_host_signals() {
     install(sig, on_fatal_signal, SA_ONSTACK | SA_RESETHAND, false);
   }
   install(SIGWINCH, on_resize, SA_RESTART, false);
-  ::signal(SIGPIPE, SIG_IGN);  // a transcript reader that goes away must not kill us mid-write
+  // The one SIGPIPE policy: ignored, so that a reader that goes away (the
+  // transcript's, gleanlog | head; a FIFO or device named as a file) is an EPIPE
+  // that its writer handles. Its default action would end the program at once,
+  // with the terminal in raw mode and the lines buffered for the board's files
+  // lost. No program starts another, so nothing inherits the setting.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 // ---- host.h --------------------------------------------------------------------

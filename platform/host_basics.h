@@ -1,10 +1,14 @@
 // File: host_basics.h
-// The two small things the host code shares: the monotonic clock and decimal
-// digits. Both are async-signal-safe, so the signal handlers use them too.
-// Private to platform/.
+// The small things the host code shares: the monotonic clock, decimal digits and
+// a write of every byte. All are async-signal-safe, so the signal handlers use
+// them too. Private to platform/.
 #pragma once
 
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 namespace platform {
 
@@ -29,6 +33,20 @@ inline char* put_decimal(char* out, int value) {
   } while (value > 0 && n < kDecimalMax);
   while (n > 0) *out++ = digits[--n];
   return out;
+}
+
+// Writes all n bytes to fd, again after a signal; false when they can never be
+// written. A reader that has gone away is EPIPE here, never the signal: every
+// program ignores SIGPIPE (install_host_signals).
+inline bool write_all(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t done = ::write(fd, bytes, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    n -= static_cast<size_t>(done);
+  }
+  return true;
 }
 
 }  // namespace platform

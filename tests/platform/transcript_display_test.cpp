@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/host_terminal.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST_F(TranscriptTest, many_scrolled_rows_arrive_in_order) {
 }
 
 TEST(TranscriptPipe, closed_reader_neither_kills_nor_stops_the_program) {
+  platform::install_host_signals();  // SIGPIPE as every program has it
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ::close(ends[0]);
