@@ -3,6 +3,11 @@
 // the main screen (so that the last screen stays after the program), only the cells
 // that changed, at key waits, at the end and otherwise at most ~30 times a second.
 //
+// A terminal of 24 rows (the least it may have at the start) shows rows 1 to 24
+// of the screen, or rows 2 to 25 while row 25 is in use (terminal_view_top); the
+// screen itself keeps its 25 rows. A change of view or of the terminal's size
+// draws the whole view again.
+//
 // At the end the terminal is put back (attributes, line wrap, cursor shape and
 // visibility, terminal mode) and the shell's cursor goes to column 1 of the row
 // below the last row that holds anything, or of the screen's cursor row when that
@@ -27,6 +32,8 @@ namespace platform {
 
 namespace {
 
+// The fewest rows a terminal may have when the program starts.
+constexpr int kTerminalRowsMin = kScreenHeight - 1;
 // Grid operations between two looks at the clock.
 constexpr unsigned kOpsPerClockCheck = 256;
 // The least time between two updates that nobody waits for (about 30 a second).
@@ -111,12 +118,14 @@ class TerminalDisplay : public GridDisplay, public TerminalView {
   void put_cell(const Cell& cell);
   void set_attribute(uint8_t attr);
   void place_cursor();
-  int rest_row() const;
+  int shown_rows() const { return terminal_rows_ < kScreenHeight ? terminal_rows_ : kScreenHeight; }
+  int rest_line() const;
   void send(const char* bytes, size_t n);
 
   int fd_;
   int terminal_rows_;
   bool linux_console_;
+  int view_top_ = 1;      // the screen row on the terminal's first row
   bool started_ = false;  // the first update cleared the terminal
   bool finished_ = false;
   bool full_ = true;   // the next update draws every cell
@@ -149,6 +158,12 @@ void TerminalDisplay::draw() {
     if (terminal_size(fd_, columns, rows)) terminal_rows_ = rows;
     full_ = true;
   }
+  const bool bottom_row_used = row_extent(row_cells(kScreenHeight)) != 0;
+  const int top = terminal_view_top(terminal_rows_, bottom_row_used, cursor_row());
+  if (top != view_top_) {
+    view_top_ = top;
+    full_ = true;
+  }
   if (!started_) {
     // No line wrap: a glyph drawn wider than a cell can never scroll the terminal.
     out_ += "\x1b[0m\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
@@ -167,10 +182,10 @@ void TerminalDisplay::draw() {
     out_ += "\x1b[?25l";  // no cursor jumping about while the cells are drawn
     shown_visible_ = false;
   }
-  for (int row = 1; row <= kScreenHeight; ++row) draw_row(row);
+  for (int row = view_top_; row < view_top_ + shown_rows(); ++row) draw_row(row);
   full_ = false;
   place_cursor();
-  note_rest_row(rest_row(), terminal_rows_);
+  note_rest_row(rest_line(), terminal_rows_);
   send(out_.data(), out_.size());
   last_draw_ = monotonic_ns();
 }
@@ -190,7 +205,9 @@ void TerminalDisplay::draw_row(int row) {
     for (int j = col + 1; j < kScreenWidth && j - last <= 4; ++j) {
       if (full_ || !(cells[j] == front[j])) last = j;
     }
-    if (at_row_ != row || at_col_ != col + 1) append_cursor_position(out_, row, col + 1);
+    if (at_row_ != row || at_col_ != col + 1) {
+      append_cursor_position(out_, row - view_top_ + 1, col + 1);
+    }
     for (int j = col; j <= last; ++j) {
       put_cell(cells[j]);
       front[j] = cells[j];
@@ -232,10 +249,13 @@ void TerminalDisplay::set_attribute(uint8_t attr) {
   out_ += 'm';
 }
 
-// The cursor at the screen's cursor when it is visible, in its shape: a steady
-// underline, or a steady block for the half block (the console has the half block).
+// The cursor at the screen's cursor when it is visible and in view, in its shape:
+// a steady underline, or a steady block for the half block (the console has the
+// half block).
 void TerminalDisplay::place_cursor() {
-  if (!cursor_visible()) return;
+  int row = cursor_row() < 1 ? 1 : (cursor_row() > kScreenHeight ? kScreenHeight : cursor_row());
+  int line = row - view_top_ + 1;
+  if (!cursor_visible() || line < 1 || line > shown_rows()) return;
   int shape = cursor_shape() == CursorShape::underline ? 0 : 1;
   if (shape != shown_shape_) {
     if (linux_console_) {
@@ -245,18 +265,19 @@ void TerminalDisplay::place_cursor() {
     }
     shown_shape_ = shape;
   }
-  int row = cursor_row() < 1 ? 1 : (cursor_row() > kScreenHeight ? kScreenHeight : cursor_row());
   int col = cursor_col() < 1 ? 1 : (cursor_col() > kScreenWidth ? kScreenWidth : cursor_col());
-  append_cursor_position(out_, row, col);
+  append_cursor_position(out_, line, col);
   at_row_ = 0;
   out_ += "\x1b[?25h";
   shown_visible_ = true;
 }
 
-// The row on which the shell's prompt may start without covering the screen.
-int TerminalDisplay::rest_row() const {
+// The terminal line on which the shell's prompt may start without covering the
+// screen (past the terminal's last line when the view is full to its end).
+int TerminalDisplay::rest_line() const {
   int row = last_nonblank_row() + 1;
-  return cursor_row() > row ? cursor_row() : row;
+  if (cursor_row() > row) row = cursor_row();
+  return row - view_top_ + 1;
 }
 
 void TerminalDisplay::finish() {
@@ -267,7 +288,7 @@ void TerminalDisplay::finish() {
   detach_terminal_view(this);
   out_.clear();
   out_ += terminal_reset_sequence(linux_console_);
-  int rest = rest_row();
+  int rest = rest_line();
   if (rest <= terminal_rows_) {
     append_cursor_position(out_, rest, 1);
   } else {
@@ -299,12 +320,17 @@ void TerminalDisplay::send(const char* bytes, size_t n) {
 
 }  // namespace
 
+int terminal_view_top(int terminal_rows, bool bottom_row_used, int cursor_row) {
+  if (terminal_rows >= kScreenHeight || terminal_rows < 1) return 1;
+  return bottom_row_used || cursor_row == kScreenHeight ? kScreenHeight - terminal_rows + 1 : 1;
+}
+
 std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
   int columns = kScreenWidth;
   int rows = kScreenHeight;
-  if (terminal_size(tty_fd, columns, rows) && (columns < kScreenWidth || rows < kScreenHeight)) {
+  if (terminal_size(tty_fd, columns, rows) && (columns < kScreenWidth || rows < kTerminalRowsMin)) {
     error = "The terminal is " + std::to_string(columns) + " columns by " + std::to_string(rows) +
-            " rows; the screen needs 80 by 25.";
+            " rows; the screen needs at least 80 by 24.";
     return nullptr;
   }
   // Typing while the keys come from elsewhere must not echo into the screen.

@@ -1,9 +1,11 @@
 // File: terminal_test.cpp
 // The terminal display and keyboard in a real terminal: the screen demo in a
-// detached tmux pane of 80 by 25 on a server of its own, the pane read back (its
-// glyphs, colours and cursor) and compared with the memory display's rows for the
-// same procedure; keys sent by name and read back as the PC key codes.
+// detached tmux pane of 80 by 25 (or 24) on a server of its own, the pane read
+// back (its glyphs, colours and cursor) and compared with the memory display's
+// rows for the same procedure; keys sent by name and read back as the PC key
+// codes; the view of a 24-row terminal, resizes, and the sizes refused.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +41,16 @@ std::vector<std::string> lines_of(const std::string& text, size_t count) {
 
 std::string trimmed(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// The function-key line as row 25 shows it: the key numbers at columns 1, 9, ..., 73.
+std::string function_key_line() {
+  std::string line;
+  for (int key = 1; key <= 10; ++key) {
+    line.resize(static_cast<size_t>((key - 1) * 8), ' ');
+    line += std::to_string(key);
+  }
   return line;
 }
 
@@ -82,6 +94,15 @@ class TerminalTest : public ::testing::Test {
     return shell(tmux() + " new-session -d -s demo -x " + std::to_string(columns) + " -y " +
                  std::to_string(rows) + " -c " + shell_quoted(dir_.path()) + " " +
                  shell_quoted("sh -c " + shell_quoted(script)));
+  }
+  // Ends the session and forgets its exit status, for the next start.
+  void stop() {
+    shell(tmux() + " kill-session -t demo");
+    std::remove((dir_.path() + "/exit_status").c_str());
+  }
+  void resize(int columns, int rows) {
+    shell(tmux() + " resize-window -t demo -x " + std::to_string(columns) + " -y " +
+          std::to_string(rows));
   }
   std::string demo() const { return testing_support::tool_path("screen_demo"); }
   void send(const std::string& key) { shell(tmux() + " send-keys -t demo " + key); }
@@ -236,13 +257,122 @@ TEST_F(TerminalTest, keys_reach_the_program_as_pc_key_codes_and_watch_requests) 
   EXPECT_EQ(status, "0\n");
 }
 
-TEST_F(TerminalTest, a_terminal_smaller_than_80_by_25_is_refused) {
-  ASSERT_TRUE(start(shell_quoted(demo()) + " 2> errors.txt", 79, 25));
-  std::string status;
-  ASSERT_TRUE(wait_for_end(status));
-  EXPECT_EQ(status, "1\n");
-  EXPECT_EQ(dir_.read("errors.txt"),
-            "The terminal is 79 columns by 25 rows; the screen needs 80 by 25.\n");
+// 80 by 24 is enough whichever stream is the terminal; anything smaller is refused.
+TEST_F(TerminalTest, a_terminal_smaller_than_80_by_24_is_refused_whichever_stream_it_is) {
+  struct SizeCase {
+    int columns, rows;
+    const char* redirect;
+    bool runs;  // the demo runs (and waits for a key when its keys are typed)
+  };
+  const SizeCase cases[] = {
+      {79, 25, "", false},
+      {80, 23, " > transcript.txt", false},  // the keys' terminal
+      {80, 23, " < /dev/null", false},       // the screen's terminal
+      {80, 24, " > transcript.txt", true},
+      {80, 24, " < /dev/null", true},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + c.redirect);
+    ASSERT_TRUE(start(shell_quoted(demo()) + c.redirect + " 2> errors.txt", c.columns, c.rows));
+    if (c.runs && std::string(c.redirect) == " > transcript.txt") {
+      ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+      send("x");
+    }
+    std::string status;
+    ASSERT_TRUE(wait_for_end(status)) << dump();
+    EXPECT_EQ(status, c.runs ? "0\n" : "1\n");
+    EXPECT_EQ(dir_.read("errors.txt"), c.runs ? ""
+                                              : "The terminal is " + std::to_string(c.columns) +
+                                                    " columns by " + std::to_string(c.rows) +
+                                                    " rows; the screen needs at least 80 by 24.\n");
+    stop();
+  }
+}
+
+TEST_F(TerminalTest, a_24_row_terminal_shows_rows_2_to_25_while_row_25_is_in_use) {
+  // The shell's "PROMPT" line, without a line end, lands where the program left the cursor.
+  ASSERT_TRUE(start(shell_quoted(demo()) + " prompts; printf \"PROMPT $?\"; sleep 60", 80, 24));
+  // The prompt on row 25: rows 2 to 25, what is typed on the terminal's last line.
+  ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
+  send("-l abc");
+  ASSERT_TRUE(wait_for_row(24, "Bottom? abc")) << dump();
+  std::vector<std::string> rows = screen();
+  EXPECT_EQ(rows[0], "");  // row 2
+  EXPECT_EQ(rows[22], "row 24");
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y} #{cursor_flag}"), "11 23 1");
+
+  // A prompt on row 12 with row 25 blank: rows 1 to 24.
+  send("Enter");
+  const std::string middle = "         Middle?";
+  ASSERT_TRUE(wait_for_row(12, middle)) << dump();
+  EXPECT_EQ(screen()[0], "first row");
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y}"), "17 11");
+
+  // Ctrl+T shows the function-key line: rows 2 to 25; again, and it goes.
+  send("C-t");
+  ASSERT_TRUE(wait_for_row(24, function_key_line())) << dump();
+  rows = screen();
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[10], middle);
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y}"), "17 10");
+  send("C-t");
+  ASSERT_TRUE(wait_for_row(1, "first row")) << dump();
+  EXPECT_EQ(screen()[11], middle);
+  EXPECT_EQ(screen()[23], "");
+
+  // The program ends with text on row 25: the shell goes on below it.
+  send("Enter");
+  ASSERT_TRUE(wait_for_row(24, "PROMPT 0")) << dump();
+  rows = screen();
+  EXPECT_EQ(rows[22], "last row");
+  EXPECT_EQ(rows[9], middle);  // the view went up one line for the shell
+}
+
+TEST_F(TerminalTest, resizing_between_24_rows_and_more_draws_the_view_again) {
+  ASSERT_TRUE(start(shell_quoted(demo()) + " prompts", 80, 24));
+  ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
+  send("Enter");
+  const std::string middle = "         Middle?";
+  ASSERT_TRUE(wait_for_row(12, middle)) << dump();
+  send("C-t");
+  ASSERT_TRUE(wait_for_row(24, function_key_line())) << dump();
+  struct ResizeCase {
+    int rows;
+    int first_line;  // the terminal line (1-based) that shows screen row 1; 0: none
+  };
+  const ResizeCase cases[] = {{25, 1}, {24, 0}, {30, 1}, {24, 0}};
+  for (const ResizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    resize(80, c.rows);
+    const int shift = c.first_line == 1 ? 0 : 1;  // lines above screen row 12 ...
+    ASSERT_TRUE(wait_for([&] {
+      std::vector<std::string> rows = screen();
+      return rows[static_cast<size_t>(11 - shift)] == middle &&
+             rows[static_cast<size_t>(24 - shift)] == function_key_line() &&
+             rows[0] == (c.first_line == 1 ? "first row" : "");
+    })) << dump();
+    EXPECT_EQ(query("#{cursor_y} #{cursor_flag}"), std::to_string(11 - shift) + " 1");
+  }
+}
+
+TEST_F(TerminalTest, a_crash_in_the_24_row_view_puts_the_terminal_back_below_the_screen) {
+  // The demo takes the place of a shell that wrote down its process id.
+  const std::string demo_noting_its_pid =
+      "sh -c " + shell_quoted("echo $$ > demo.pid; exec " + shell_quoted(demo()) + " prompts");
+  ASSERT_TRUE(
+      start("ulimit -c 0; " + demo_noting_its_pid + "; printf \"PROMPT $?\"; sleep 60", 80, 24));
+  ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
+  ASSERT_EQ(::kill(std::stoi(dir_.read("demo.pid")), SIGSEGV), 0);
+  ASSERT_TRUE(wait_for_row(24, "PROMPT 139")) << dump();
+  // The screen's last two rows stand above what the shell wrote (its note of the
+  // signal, then the PROMPT line), none of it overwritten.
+  std::vector<std::string> rows = screen();
+  size_t last = 0;
+  while (last < 24 && rows[last] != "Bottom?") ++last;
+  ASSERT_LT(last, 23u) << dump();
+  EXPECT_EQ(rows[last - 1], "row 24");
+  for (size_t line = last + 1; line < 24; ++line) EXPECT_NE(rows[line], "") << dump();
+  EXPECT_EQ(query("#{cursor_flag}"), "1");  // the cursor is shown again
 }
 
 TEST_F(TerminalTest, with_output_redirected_the_terminal_shows_the_screen_beside_the_transcript) {
