@@ -202,7 +202,10 @@ class TeeDisplay : public Display {
     view_->set_cursor_visible(visible, shape);
   }
   void beep() override { view_->beep(); }
-  void present() override { view_->present(); }
+  void present() override {
+    view_->present();
+    transcript_->present();
+  }
   void finish() override {
     view_->finish();
     transcript_->finish();

@@ -107,6 +107,10 @@ void TranscriptDisplay::on_clear() {
   }
 }
 
+void TranscriptDisplay::present() {
+  flush();
+}
+
 void TranscriptDisplay::finish() {
   if (finished_) return;
   finished_ = true;
