@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host_basics.h"
@@ -345,8 +346,14 @@ void install_host_signals() {
 
 bool make_host_platform(HostPlatform& out, std::string& error) {
   install_host_signals();
-  out.input_is_console = ::isatty(STDIN_FILENO) == 1;
-  out.output_is_console = ::isatty(STDOUT_FILENO) == 1;
+  // A terminal that cannot address the cursor is used as a stream: the transcript
+  // is written on it, and its keys are read as its own line editing hands them
+  // on, a line at a time, echoed by it, its mode untouched. (Raw mode would turn
+  // the echo off, and the transcript shows a typed line only once its screen is
+  // written: the sysop would type blind.)
+  const bool drawable = terminal_addresses_cursor(std::getenv("TERM"));
+  out.input_is_console = drawable && ::isatty(STDIN_FILENO) == 1;
+  out.output_is_console = drawable && ::isatty(STDOUT_FILENO) == 1;
   out.display = make_display(out.input_is_console, out.output_is_console, error);
   if (!out.display) return false;
   out.keyboard = out.input_is_console ? make_terminal_keyboard(STDIN_FILENO)

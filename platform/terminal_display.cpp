@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/host_basics.h"
@@ -323,6 +324,12 @@ void TerminalDisplay::send(const char* bytes, size_t n) {
 int terminal_view_top(int terminal_rows, bool bottom_row_used, int cursor_row) {
   if (terminal_rows >= kScreenHeight || terminal_rows < 1) return 1;
   return bottom_row_used || cursor_row == kScreenHeight ? kScreenHeight - terminal_rows + 1 : 1;
+}
+
+bool terminal_addresses_cursor(const char* term) {
+  if (term == nullptr) return false;
+  const std::string_view name = term;
+  return !(name.empty() || name == "dumb" || name.starts_with("dumb-") || name == "unknown");
 }
 
 std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {

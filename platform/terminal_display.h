@@ -25,4 +25,9 @@ std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error);
 // Example: terminal_view_top(24, false, 12) is 1; terminal_view_top(24, true, 12) is 2.
 int terminal_view_top(int terminal_rows, bool bottom_row_used, int cursor_row);
 
+// Whether a terminal of the type that TERM names can address the cursor, judged by
+// the name alone: not when TERM is unset or empty, "dumb" (or a "dumb-" variant)
+// or "unknown". Such a terminal gets the transcript, as a file would.
+bool terminal_addresses_cursor(const char* term);
+
 }  // namespace platform

@@ -107,6 +107,24 @@ TEST(TerminalView, a_short_terminal_shows_the_bottom_rows_while_row_25_is_in_use
   }
 }
 
+TEST(TerminalType, only_a_named_terminal_that_is_not_dumb_addresses_the_cursor) {
+  struct TypeCase {
+    const char* term;  // nullptr: TERM unset
+    bool addresses;
+  };
+  const TypeCase cases[] = {
+      {nullptr, false},   {"", false},
+      {"dumb", false},    {"dumb-emacs-ansi", false},
+      {"unknown", false}, {"xterm-256color", true},
+      {"linux", true},    {"tmux-256color", true},
+      {"vt100", true},    {"dumbo", true},  // only "dumb" and its "dumb-" variants
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.term ? c.term : "(unset)");
+    EXPECT_EQ(platform::terminal_addresses_cursor(c.term), c.addresses);
+  }
+}
+
 TEST_F(TerminalDisplayTest, a_24_row_terminal_is_drawn_with_rows_2_to_25_while_row_25_is_in_use) {
   open_terminal(80, 24);
   std::string error;

@@ -95,10 +95,21 @@ class TerminalTest : public ::testing::Test {
                  std::to_string(rows) + " -c " + shell_quoted(dir_.path()) + " " +
                  shell_quoted("sh -c " + shell_quoted(script)));
   }
-  // Ends the session and forgets its exit status, for the next start.
+  // Runs the command once the pane's output is recorded: every byte written to
+  // the terminal also goes to the file bytes.log.
+  bool start_recorded(const std::string& command, int columns = 80, int rows = 25) {
+    return start("until [ -e go ]; do sleep 0.02; done; " + command, columns, rows) &&
+           shell(tmux() + " pipe-pane -t demo " +
+                 shell_quoted("cat >> " + shell_quoted(dir_.path() + "/bytes.log"))) &&
+           (dir_.write("go", ""), true);
+  }
+  std::string recorded() const { return dir_.read("bytes.log"); }
+  // Ends the session and forgets its exit status and recording, for the next start.
   void stop() {
     shell(tmux() + " kill-session -t demo");
-    std::remove((dir_.path() + "/exit_status").c_str());
+    for (const char* name : {"exit_status", "bytes.log", "go"}) {
+      std::remove((dir_.path() + "/" + name).c_str());
+    }
   }
   void resize(int columns, int rows) {
     shell(tmux() + " resize-window -t demo -x " + std::to_string(columns) + " -y " +
@@ -373,6 +384,68 @@ TEST_F(TerminalTest, a_crash_in_the_24_row_view_puts_the_terminal_back_below_the
   EXPECT_EQ(rows[last - 1], "row 24");
   for (size_t line = last + 1; line < 24; ++line) EXPECT_NE(rows[line], "") << dump();
   EXPECT_EQ(query("#{cursor_flag}"), "1");  // the cursor is shown again
+}
+
+// A terminal that cannot address the cursor gets the transcript, as a file would:
+// never an escape sequence, at any size. The rows that have left the screen are
+// there while the program waits for a key.
+TEST_F(TerminalTest, a_terminal_without_cursor_addressing_gets_the_transcript) {
+  struct DumbCase {
+    const char* setting;
+    int columns, rows;
+  };
+  const DumbCase cases[] = {
+      {"TERM=dumb", 80, 25}, {"env -u TERM", 60, 20}, {"TERM=unknown", 80, 24}};
+  for (const DumbCase& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ASSERT_TRUE(
+        start_recorded(std::string(c.setting) + " " + shell_quoted(demo()), c.columns, c.rows));
+    ASSERT_TRUE(wait_for([&] {
+      return recorded().find("scroll line 17\r\n") != std::string::npos;
+    })) << recorded();
+    EXPECT_EQ(recorded().find("scroll line 40"), std::string::npos);  // the screen comes at the end
+    send("x");
+    send("Enter");
+    std::string status;
+    ASSERT_TRUE(wait_for_end(status)) << dump();
+    EXPECT_EQ(status, "0\n");
+    ASSERT_TRUE(wait_for([&] {
+      return recorded().find("scroll line 40\r\n") != std::string::npos;
+    })) << recorded();
+    const std::string bytes = recorded();
+    EXPECT_NE(bytes.find("scroll line 1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\u2190[2J\u2190[31mnot red"), std::string::npos);  // the data's ESC
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+    stop();
+  }
+}
+
+// Its keys come as its own line editing hands them on: echoed by the terminal,
+// a line at a time, the Enter the line's end.
+TEST_F(TerminalTest, keys_from_a_terminal_without_cursor_addressing_arrive_a_line_at_a_time) {
+  ASSERT_TRUE(start_recorded("TERM=dumb sh -c " + shell_quoted("echo $$ > demo.pid; exec " +
+                                                               shell_quoted(demo()) + " keys")));
+  // Typed once the demo runs (the shell that wrote its id has become the demo)
+  // and has had time to make its keyboard.
+  ASSERT_TRUE(wait_for([&] {
+    const std::string pid = dir_.read("demo.pid");
+    return testing_support::read_file("/proc/" + pid.substr(0, pid.find('\n')) + "/comm") ==
+           "screen_demo\n";
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  send("-l ab");
+  ASSERT_TRUE(wait_for_row(1, "ab")) << dump();  // the terminal's own echo, not raw mode
+  send("Enter");
+  send("-l q");
+  send("Enter");
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status)) << dump();
+  EXPECT_EQ(status, "0\n");
+  ASSERT_TRUE(wait_for([&] { return recorded().find("K 0D 1C\r\n") != std::string::npos; }))
+      << recorded();
+  const std::string bytes = recorded();
+  EXPECT_NE(bytes.find("ready\r\nK 61 1E\r\nK 62 30\r\nK 0D 1C\r\n"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
 }
 
 TEST_F(TerminalTest, with_output_redirected_the_terminal_shows_the_screen_beside_the_transcript) {
