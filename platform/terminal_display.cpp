@@ -57,6 +57,12 @@ bool is_linux_console() {
   return term != nullptr && std::strncmp(term, "linux", 5) == 0;
 }
 
+// Whether colours may be written: not when NO_COLOR is set to anything but "".
+bool colours_wanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color == nullptr || *no_color == '\0';
+}
+
 // CUP: the cursor to (row, column), 1-based.
 void append_cursor_position(std::string& out, int row, int column) {
   char sequence[2 * kDecimalMax + 4] = "\x1b[";
@@ -69,8 +75,8 @@ void append_cursor_position(std::string& out, int row, int column) {
 
 class TerminalDisplay : public GridDisplay, public TerminalView {
  public:
-  TerminalDisplay(int fd, int rows, bool linux_console)
-      : fd_(fd), terminal_rows_(rows), linux_console_(linux_console) {
+  TerminalDisplay(int fd, int rows, bool linux_console, bool colours)
+      : fd_(fd), terminal_rows_(rows), linux_console_(linux_console), colours_(colours) {
     out_.reserve(32 * 1024);
   }
   ~TerminalDisplay() override { finish(); }
@@ -126,6 +132,7 @@ class TerminalDisplay : public GridDisplay, public TerminalView {
   int fd_;
   int terminal_rows_;
   bool linux_console_;
+  bool colours_;          // attributes are sent as SGR colours (not under NO_COLOR)
   int view_top_ = 1;      // the screen row on the terminal's first row
   bool started_ = false;  // the first update cleared the terminal
   bool finished_ = false;
@@ -233,8 +240,10 @@ void TerminalDisplay::put_cell(const Cell& cell) {
 }
 
 // SGR for a PC attribute: foreground (bit 3 bright), background, blink (bit 7).
+// Without colours nothing: every cell shows in the terminal's own colours, which
+// stand for the light grey on black that the programs write.
 void TerminalDisplay::set_attribute(uint8_t attr) {
-  if (sent_attr_ == attr) return;
+  if (!colours_ || sent_attr_ == attr) return;
   sent_attr_ = attr;
   out_ += "\x1b[0;";
   char foreground = kAnsiColour[attr & 0x07];
@@ -347,7 +356,7 @@ std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ::tcsetattr(tty_fd, TCSANOW, &mode);
   }
-  return std::make_unique<TerminalDisplay>(tty_fd, rows, is_linux_console());
+  return std::make_unique<TerminalDisplay>(tty_fd, rows, is_linux_console(), colours_wanted());
 }
 
 }  // namespace platform

@@ -14,7 +14,9 @@
 namespace platform {
 
 // A display on the terminal tty_fd, or nullptr with a message in `error` when the
-// terminal is smaller than 80 by 24.
+// terminal is smaller than 80 by 24. Attributes are sent as colours unless
+// NO_COLOR is set to anything but "" (cursor position, shape and visibility are
+// sent either way).
 std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error);
 
 // The screen row that a terminal of terminal_rows rows shows on its first row. A

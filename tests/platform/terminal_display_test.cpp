@@ -10,14 +10,29 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using platform::CursorShape;
 
+// The SGR sequences (ESC [ ... m) in the bytes sent, in order.
+std::vector<std::string> sgr_sequences(const std::string& out) {
+  std::vector<std::string> found;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+    if (end < out.size() && out[end] == 'm') found.push_back(out.substr(at, end - at + 1));
+  }
+  return found;
+}
+
 class TerminalDisplayTest : public ::testing::Test {
  protected:
+  // The colours of these tests, whatever the environment of the run.
+  void SetUp() override { ::unsetenv("NO_COLOR"); }
   // A pseudo-terminal of the given size.
   void open_terminal(int columns, int rows) {
     winsize size{};
@@ -189,6 +204,38 @@ TEST_F(TerminalDisplayTest, attributes_become_colours) {
     std::string out = sent();
     EXPECT_NE(out.find(std::string(c.sgr) + "X"), std::string::npos) << out;
     ++row;
+  }
+}
+
+// NO_COLOR set to anything but "" sends no colours, only the resets; the cursor
+// is placed, shaped and shown as ever.
+TEST_F(TerminalDisplayTest, no_color_sends_no_colours_and_keeps_the_cursor) {
+  struct NoColourCase {
+    const char* value;  // nullptr: unset
+    bool colours;
+  };
+  for (NoColourCase c : {NoColourCase{nullptr, true}, {"", true}, {"1", false}, {"no", false}}) {
+    SCOPED_TRACE(c.value ? std::string("NO_COLOR=") + c.value : "NO_COLOR unset");
+    if (c.value) ::setenv("NO_COLOR", c.value, 1);
+    open_display();
+    ::unsetenv("NO_COLOR");
+    write_text(2, 1, "X", 0x1E);
+    write_text(3, 1, "Y", 0x84);
+    display_->set_cursor(5, 7);
+    display_->set_cursor_visible(true, CursorShape::half_block);
+    display_->present();
+    display_->finish();
+    const std::string out = sent();
+    EXPECT_EQ(out.find("\x1b[0;93;44mX") != std::string::npos, c.colours) << out;
+    if (!c.colours) {
+      for (const std::string& sgr : sgr_sequences(out)) EXPECT_EQ(sgr, "\x1b[0m");
+      EXPECT_NE(out.find("X"), std::string::npos);
+    }
+    EXPECT_NE(out.find("\x1b[2 q\x1b[5;7H\x1b[?25h"), std::string::npos) << out;
+    display_.reset();
+    ::close(viewer_);
+    ::close(terminal_);
+    viewer_ = terminal_ = -1;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -76,6 +77,7 @@ class TerminalTest : public ::testing::Test {
     // refuse the next test's session.
     static int tests = 0;
     socket_ = "term-test-" + std::to_string(::getpid()) + "-" + std::to_string(++tests);
+    ::unsetenv("NO_COLOR");  // the colours of these tests, whatever the environment of the run
     config_.write("tmux.conf", "set -g status off\n");
   }
   void TearDown() override {
@@ -384,6 +386,23 @@ TEST_F(TerminalTest, a_crash_in_the_24_row_view_puts_the_terminal_back_below_the
   EXPECT_EQ(rows[last - 1], "row 24");
   for (size_t line = last + 1; line < 24; ++line) EXPECT_NE(rows[line], "") << dump();
   EXPECT_EQ(query("#{cursor_flag}"), "1");  // the cursor is shown again
+}
+
+// NO_COLOR: the screen in the terminal's own colours, the cursor as ever.
+TEST_F(TerminalTest, no_color_draws_the_screen_without_colours) {
+  ASSERT_TRUE(start_recorded("NO_COLOR=1 " + shell_quoted(demo())));
+  ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+  const std::vector<std::string> expected = memory_rows();
+  EXPECT_EQ(screen()[8], expected[8]);
+  const std::vector<std::string> rows = screen(true);
+  for (size_t row : {8u, 9u}) {  // the 16 foregrounds, the backgrounds and the blink
+    EXPECT_EQ(rows[row].find('\x1b'), std::string::npos) << rows[row];
+  }
+  EXPECT_NE(recorded().find("\x1b[2 q"), std::string::npos);  // the half block
+  send("x");
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status)) << dump();
+  EXPECT_EQ(status, "0\n");
 }
 
 // A terminal that cannot address the cursor gets the transcript, as a file would:
