@@ -118,7 +118,9 @@ void TranscriptDisplay::finish() {
   flush();
 }
 
-void TranscriptDisplay::flush() {
+// Out of line: the row writers call it once in 64 KiB, and inlined there it would
+// cost them registers on every row.
+[[gnu::noinline]] void TranscriptDisplay::flush() {
   if (used_ > 0 && !broken_) broken_ = !write_all(fd_, buffer_.get(), used_);
   used_ = 0;
 }
