@@ -275,19 +275,20 @@ TEST_F(TerminalTest, a_terminal_smaller_than_80_by_24_is_refused_whichever_strea
   struct SizeCase {
     int columns, rows;
     const char* redirect;
-    bool runs;  // the demo runs (and waits for a key when its keys are typed)
+    bool runs;
+    bool key_typed;  // the demo, running, waits for a key from the terminal
   };
   const SizeCase cases[] = {
-      {79, 25, "", false},
-      {80, 23, " > transcript.txt", false},  // the keys' terminal
-      {80, 23, " < /dev/null", false},       // the screen's terminal
-      {80, 24, " > transcript.txt", true},
-      {80, 24, " < /dev/null", true},
+      {79, 25, "", false, false},
+      {80, 23, " > transcript.txt", false, false},  // the keys' terminal
+      {80, 23, " < /dev/null", false, false},       // the screen's terminal
+      {80, 24, " > transcript.txt", true, true},
+      {80, 24, " < /dev/null", true, false},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + c.redirect);
     ASSERT_TRUE(start(shell_quoted(demo()) + c.redirect + " 2> errors.txt", c.columns, c.rows));
-    if (c.runs && std::string(c.redirect) == " > transcript.txt") {
+    if (c.key_typed) {
       ASSERT_TRUE(wait_for_demo_cursor()) << dump();
       send("x");
     }
@@ -351,18 +352,18 @@ TEST_F(TerminalTest, resizing_between_24_rows_and_more_draws_the_view_again) {
   ASSERT_TRUE(wait_for_row(24, function_key_line())) << dump();
   struct ResizeCase {
     int rows;
-    int first_line;  // the terminal line (1-based) that shows screen row 1; 0: none
+    bool whole_screen;  // rows 1 to 25 shown; else rows 2 to 25, one line up
   };
-  const ResizeCase cases[] = {{25, 1}, {24, 0}, {30, 1}, {24, 0}};
+  const ResizeCase cases[] = {{25, true}, {24, false}, {30, true}, {24, false}};
   for (const ResizeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows");
     resize(80, c.rows);
-    const int shift = c.first_line == 1 ? 0 : 1;  // lines above screen row 12 ...
+    const int shift = c.whole_screen ? 0 : 1;
     ASSERT_TRUE(wait_for([&] {
       std::vector<std::string> rows = screen();
       return rows[static_cast<size_t>(11 - shift)] == middle &&
              rows[static_cast<size_t>(24 - shift)] == function_key_line() &&
-             rows[0] == (c.first_line == 1 ? "first row" : "");
+             rows[0] == (c.whole_screen ? "first row" : "");
     })) << dump();
     EXPECT_EQ(query("#{cursor_y} #{cursor_flag}"), std::to_string(11 - shift) + " 1");
   }
