@@ -51,7 +51,7 @@ const char kHelp[] =
     "  0    the summary was shown\n"
     "  N    a run-time error was reported; N is its number, e.g. 52 \"Bad file name\n"
     "       or number\" (an empty log name), 55 \"File already open\", 61 \"Disk full\"\n"
-    "  1    the program could not start (a terminal smaller than 80 by 25, ...)\n"
+    "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
     "  2    an argument other than --help or --version\n"
     "  130  a break: Ctrl+C, SIGINT, SIGTERM or SIGHUP, or the end of piped keys\n";
 

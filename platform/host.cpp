@@ -8,13 +8,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/host_basics.h"
 #include "platform/host_files.h"
 #include "platform/host_terminal.h"
 #include "platform/terminal_display.h"
@@ -67,28 +68,6 @@ static_assert(std::atomic<Keyboard*>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void write_all_raw(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    ssize_t done = ::write(fd, bytes, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    bytes += done;
-    n -= static_cast<size_t>(done);
-  }
-}
-
-// Appends a decimal number; async-signal-safe.
-char* put_number(char* out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 // Puts the terminal view back and leaves the shell's cursor below the screen;
 // async-signal-safe.
 void restore_view_for_exit() {
@@ -105,11 +84,11 @@ void restore_view_for_exit() {
   int rest = g_rest_row.load();
   *p++ = '\x1b';
   *p++ = '[';
-  p = put_number(p, rest <= rows ? rest : rows);
+  p = put_decimal(p, rest <= rows ? rest : rows);
   std::memcpy(p, ";1H", 3);
   p += 3;
   if (rest > rows) *p++ = '\n';
-  write_all_raw(fd, buffer, static_cast<size_t>(p - buffer));
+  write_all(fd, buffer, static_cast<size_t>(p - buffer));
 }
 
 void restore_everything() {
@@ -132,12 +111,6 @@ std::atomic<long long> g_break_posted_at{0};
 // sooner only waits for the first, so that the channels are closed in order and
 // no line already handed on is lost.
 constexpr long long kStuckAfterNs = 2'000'000'000;
-
-long long monotonic_ns() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // SIGINT, SIGTERM, SIGHUP: a break request while the watch is on; without the
 // watch (POSTMAKR) the signal's default action.
@@ -230,7 +203,10 @@ class TeeDisplay : public Display {
     view_->set_cursor_visible(visible, shape);
   }
   void beep() override { view_->beep(); }
-  void present() override { view_->present(); }
+  void present() override {
+    view_->present();
+    transcript_->present();
+  }
   void finish() override {
     view_->finish();
     transcript_->finish();
@@ -358,15 +334,26 @@ void install_host_signals() {
     install(sig, on_fatal_signal, SA_ONSTACK | SA_RESETHAND, false);
   }
   install(SIGWINCH, on_resize, SA_RESTART, false);
-  ::signal(SIGPIPE, SIG_IGN);  // a transcript reader that goes away must not kill us mid-write
+  // The one SIGPIPE policy: ignored, so that a reader that goes away (the
+  // transcript's, gleanlog | head; a FIFO or device named as a file) is an EPIPE
+  // that its writer handles. Its default action would end the program at once,
+  // with the terminal in raw mode and the lines buffered for the board's files
+  // lost. No program starts another, so nothing inherits the setting.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 // ---- host.h --------------------------------------------------------------------
 
 bool make_host_platform(HostPlatform& out, std::string& error) {
   install_host_signals();
-  out.input_is_console = ::isatty(STDIN_FILENO) == 1;
-  out.output_is_console = ::isatty(STDOUT_FILENO) == 1;
+  // A terminal that cannot address the cursor is used as a stream: the transcript
+  // is written on it, and its keys are read as its own line editing hands them
+  // on, a line at a time, echoed by it, its mode untouched. (Raw mode would turn
+  // the echo off, and the transcript shows a typed line only once its screen is
+  // written: the sysop would type blind.)
+  const bool drawable = terminal_addresses_cursor(std::getenv("TERM"));
+  out.input_is_console = drawable && ::isatty(STDIN_FILENO) == 1;
+  out.output_is_console = drawable && ::isatty(STDOUT_FILENO) == 1;
   out.display = make_display(out.input_is_console, out.output_is_console, error);
   if (!out.display) return false;
   out.keyboard = out.input_is_console ? make_terminal_keyboard(STDIN_FILENO)

@@ -16,13 +16,14 @@ struct HostPlatform {
   std::unique_ptr<Display> display;
   std::unique_ptr<Keyboard> keyboard;
   std::unique_ptr<DosFiles> files;
-  bool input_is_console = false;   // keys come from a terminal
-  bool output_is_console = false;  // the screen is shown on a terminal
+  bool input_is_console = false;   // keys come from a terminal in raw mode
+  bool output_is_console = false;  // the screen is drawn on a terminal
 };
 
 // Chooses as the automation contract says: standard input a terminal or a stream;
-// standard output a terminal or a transcript. Returns false with a message when the
-// platform cannot be made (a terminal smaller than 80 by 25).
+// standard output a terminal or a transcript. A terminal that cannot address the
+// cursor (TERM dumb or unset) counts as a stream on either side. Returns false
+// with a message when the platform cannot be made (a terminal smaller than 80 by 24).
 bool make_host_platform(HostPlatform& out, std::string& error);
 
 }  // namespace platform

@@ -32,8 +32,9 @@ class TerminalView {
 };
 void attach_terminal_view(TerminalView* view, int fd, bool linux_console);
 void detach_terminal_view(const TerminalView* view);
-// Where a fatal signal leaves the shell's cursor: column 1 of rest_row, or a new
-// line below the last row when rest_row is past the terminal's height.
+// Where a fatal signal leaves the shell's cursor: column 1 of the terminal's line
+// rest_row, or a new line below the last line when rest_row is past the terminal's
+// height.
 void note_rest_row(int rest_row, int terminal_rows);
 // Whether the terminal was resized since the last call (SIGWINCH).
 bool take_resize();

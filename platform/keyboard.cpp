@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <vector>
 
+#include "platform/host_basics.h"
 #include "platform/host_terminal.h"
 #include "platform/keys.h"
 
@@ -56,10 +56,8 @@ void ScriptedKeyboard::request_after(unsigned bits, int after) {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
-constexpr auto kEscapeWait = std::chrono::milliseconds(40);
+constexpr long long kEscapeWaitNs = 40'000'000;
 // Keys held at most while the program does not read them; more wait in the system.
 constexpr size_t kTypeAheadLimit = 4096;
 
@@ -121,7 +119,7 @@ class HostKeyboard : public Keyboard {
   Read read_once();
   void take_in(const uint8_t* bytes, size_t n);
   void accept(KeyEvent key);
-  bool escape_wait_over() const { return Clock::now() - last_input_ >= kEscapeWait; }
+  bool escape_wait_over() const { return monotonic_ns() - last_input_ >= kEscapeWaitNs; }
   void flush_decoder();
   void drain_wake();
 
@@ -131,10 +129,10 @@ class HostKeyboard : public Keyboard {
   std::vector<KeyEvent> decoded_;
   std::vector<KeyEvent> keys_;  // the type-ahead, oldest first from next_
   size_t next_ = 0;
-  int wake_[2] = {-1, -1};  // written by the signal handlers to end a wait
-  bool ended_ = false;      // the input has ended: no key will ever come
-  int empty_reads_ = 0;     // readable but nothing read, in a row
-  Clock::time_point last_input_{};
+  int wake_[2] = {-1, -1};     // written by the signal handlers to end a wait
+  bool ended_ = false;         // the input has ended: no key will ever come
+  int empty_reads_ = 0;        // readable but nothing read, in a row
+  long long last_input_ = 0;   // when the last bytes were read, monotonic_ns()
   int dropped_taken_ = 0;      // dropped characters already told by take_dropped
   int dropped_signalled_ = 0;  // dropped characters that already ended a wait
 };
@@ -160,7 +158,7 @@ void HostKeyboard::take_in(const uint8_t* bytes, size_t n) {
   decoder_.feed(bytes, n, decoded_);
   for (const KeyEvent& key : decoded_) accept(key);
   decoded_.clear();
-  last_input_ = Clock::now();
+  last_input_ = monotonic_ns();
 }
 
 void HostKeyboard::accept(KeyEvent key) {
@@ -207,12 +205,12 @@ KeyWait HostKeyboard::wait_key(KeyEvent& out) {
     }
     int timeout_ms = -1;
     if (decoder_.pending()) {
-      auto left = kEscapeWait - (Clock::now() - last_input_);
-      if (left <= Clock::duration::zero()) {
+      long long left = kEscapeWaitNs - (monotonic_ns() - last_input_);
+      if (left <= 0) {
         flush_decoder();
         continue;
       }
-      timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      timeout_ms = static_cast<int>((left + 999'999) / 1'000'000);  // rounded up
     }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     int rc = ::poll(fds, wake_[0] >= 0 ? 2 : 1, timeout_ms);

@@ -3,6 +3,11 @@
 // the main screen (so that the last screen stays after the program), only the cells
 // that changed, at key waits, at the end and otherwise at most ~30 times a second.
 //
+// A terminal of 24 rows (the least it may have at the start) shows rows 1 to 24
+// of the screen, or rows 2 to 25 while row 25 is in use (terminal_view_top); the
+// screen itself keeps its 25 rows. A change of view or of the terminal's size
+// draws the whole view again.
+//
 // At the end the terminal is put back (attributes, line wrap, cursor shape and
 // visibility, terminal mode) and the shell's cursor goes to column 1 of the row
 // below the last row that holds anything, or of the screen's cursor row when that
@@ -13,20 +18,23 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/host_basics.h"
 #include "platform/host_terminal.h"
 
 namespace platform {
 
 namespace {
 
+// The fewest rows a terminal may have when the program starts.
+constexpr int kTerminalRowsMin = kScreenHeight - 1;
 // Grid operations between two looks at the clock.
 constexpr unsigned kOpsPerClockCheck = 256;
 // The least time between two updates that nobody waits for (about 30 a second).
@@ -34,12 +42,6 @@ constexpr long kRefreshNanos = 33'000'000;
 
 // PC colour numbers (blue = 1, red = 4) to ANSI colour numbers (red = 1, blue = 4).
 constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-long long monotonic_nanos() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
 
 // The terminal's size; false when it cannot tell.
 bool terminal_size(int fd, int& columns, int& rows) {
@@ -55,29 +57,26 @@ bool is_linux_console() {
   return term != nullptr && std::strncmp(term, "linux", 5) == 0;
 }
 
-void append_number(std::string& out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) out += digits[--n];
+// Whether colours may be written: not when NO_COLOR is set to anything but "".
+bool colours_wanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color == nullptr || *no_color == '\0';
 }
 
 // CUP: the cursor to (row, column), 1-based.
 void append_cursor_position(std::string& out, int row, int column) {
-  out += "\x1b[";
-  append_number(out, row);
-  out += ';';
-  append_number(out, column);
-  out += 'H';
+  char sequence[2 * kDecimalMax + 4] = "\x1b[";
+  char* end = put_decimal(sequence + 2, row);
+  *end++ = ';';
+  end = put_decimal(end, column);
+  *end++ = 'H';
+  out.append(sequence, static_cast<size_t>(end - sequence));
 }
 
 class TerminalDisplay : public GridDisplay, public TerminalView {
  public:
-  TerminalDisplay(int fd, int rows, bool linux_console)
-      : fd_(fd), terminal_rows_(rows), linux_console_(linux_console) {
+  TerminalDisplay(int fd, int rows, bool linux_console, bool colours)
+      : fd_(fd), terminal_rows_(rows), linux_console_(linux_console), colours_(colours) {
     out_.reserve(32 * 1024);
   }
   ~TerminalDisplay() override { finish(); }
@@ -126,12 +125,15 @@ class TerminalDisplay : public GridDisplay, public TerminalView {
   void put_cell(const Cell& cell);
   void set_attribute(uint8_t attr);
   void place_cursor();
-  int rest_row() const;
+  int shown_rows() const { return terminal_rows_ < kScreenHeight ? terminal_rows_ : kScreenHeight; }
+  int rest_line() const;
   void send(const char* bytes, size_t n);
 
   int fd_;
   int terminal_rows_;
   bool linux_console_;
+  bool colours_;          // attributes are sent as SGR colours (not under NO_COLOR)
+  int view_top_ = 1;      // the screen row on the terminal's first row
   bool started_ = false;  // the first update cleared the terminal
   bool finished_ = false;
   bool full_ = true;   // the next update draws every cell
@@ -152,7 +154,7 @@ void TerminalDisplay::tick() {
   if (++ops_ < kOpsPerClockCheck) return;
   ops_ = 0;
   if (finished_) return;
-  if (monotonic_nanos() - last_draw_ >= kRefreshNanos) draw();
+  if (monotonic_ns() - last_draw_ >= kRefreshNanos) draw();
 }
 
 void TerminalDisplay::draw() {
@@ -162,6 +164,12 @@ void TerminalDisplay::draw() {
     int columns = 0;
     int rows = 0;
     if (terminal_size(fd_, columns, rows)) terminal_rows_ = rows;
+    full_ = true;
+  }
+  const bool bottom_row_used = row_extent(row_cells(kScreenHeight)) != 0;
+  const int top = terminal_view_top(terminal_rows_, bottom_row_used, cursor_row());
+  if (top != view_top_) {
+    view_top_ = top;
     full_ = true;
   }
   if (!started_) {
@@ -182,12 +190,12 @@ void TerminalDisplay::draw() {
     out_ += "\x1b[?25l";  // no cursor jumping about while the cells are drawn
     shown_visible_ = false;
   }
-  for (int row = 1; row <= kScreenHeight; ++row) draw_row(row);
+  for (int row = view_top_; row < view_top_ + shown_rows(); ++row) draw_row(row);
   full_ = false;
   place_cursor();
-  note_rest_row(rest_row(), terminal_rows_);
+  note_rest_row(rest_line(), terminal_rows_);
   send(out_.data(), out_.size());
-  last_draw_ = monotonic_nanos();
+  last_draw_ = monotonic_ns();
 }
 
 // Sends the changed cells of one row: each run of changes, where gaps of a few
@@ -205,7 +213,9 @@ void TerminalDisplay::draw_row(int row) {
     for (int j = col + 1; j < kScreenWidth && j - last <= 4; ++j) {
       if (full_ || !(cells[j] == front[j])) last = j;
     }
-    if (at_row_ != row || at_col_ != col + 1) append_cursor_position(out_, row, col + 1);
+    if (at_row_ != row || at_col_ != col + 1) {
+      append_cursor_position(out_, row - view_top_ + 1, col + 1);
+    }
     for (int j = col; j <= last; ++j) {
       put_cell(cells[j]);
       front[j] = cells[j];
@@ -230,8 +240,10 @@ void TerminalDisplay::put_cell(const Cell& cell) {
 }
 
 // SGR for a PC attribute: foreground (bit 3 bright), background, blink (bit 7).
+// Without colours nothing: every cell shows in the terminal's own colours, which
+// stand for the light grey on black that the programs write.
 void TerminalDisplay::set_attribute(uint8_t attr) {
-  if (sent_attr_ == attr) return;
+  if (!colours_ || sent_attr_ == attr) return;
   sent_attr_ = attr;
   out_ += "\x1b[0;";
   char foreground = kAnsiColour[attr & 0x07];
@@ -247,10 +259,13 @@ void TerminalDisplay::set_attribute(uint8_t attr) {
   out_ += 'm';
 }
 
-// The cursor at the screen's cursor when it is visible, in its shape: a steady
-// underline, or a steady block for the half block (the console has the half block).
+// The cursor at the screen's cursor when it is visible and in view, in its shape:
+// a steady underline, or a steady block for the half block (the console has the
+// half block).
 void TerminalDisplay::place_cursor() {
-  if (!cursor_visible()) return;
+  int row = cursor_row() < 1 ? 1 : (cursor_row() > kScreenHeight ? kScreenHeight : cursor_row());
+  int line = row - view_top_ + 1;
+  if (!cursor_visible() || line < 1 || line > shown_rows()) return;
   int shape = cursor_shape() == CursorShape::underline ? 0 : 1;
   if (shape != shown_shape_) {
     if (linux_console_) {
@@ -260,18 +275,19 @@ void TerminalDisplay::place_cursor() {
     }
     shown_shape_ = shape;
   }
-  int row = cursor_row() < 1 ? 1 : (cursor_row() > kScreenHeight ? kScreenHeight : cursor_row());
   int col = cursor_col() < 1 ? 1 : (cursor_col() > kScreenWidth ? kScreenWidth : cursor_col());
-  append_cursor_position(out_, row, col);
+  append_cursor_position(out_, line, col);
   at_row_ = 0;
   out_ += "\x1b[?25h";
   shown_visible_ = true;
 }
 
-// The row on which the shell's prompt may start without covering the screen.
-int TerminalDisplay::rest_row() const {
+// The terminal line on which the shell's prompt may start without covering the
+// screen (past the terminal's last line when the view is full to its end).
+int TerminalDisplay::rest_line() const {
   int row = last_nonblank_row() + 1;
-  return cursor_row() > row ? cursor_row() : row;
+  if (cursor_row() > row) row = cursor_row();
+  return row - view_top_ + 1;
 }
 
 void TerminalDisplay::finish() {
@@ -282,7 +298,7 @@ void TerminalDisplay::finish() {
   detach_terminal_view(this);
   out_.clear();
   out_ += terminal_reset_sequence(linux_console_);
-  int rest = rest_row();
+  int rest = rest_line();
   if (rest <= terminal_rows_) {
     append_cursor_position(out_, rest, 1);
   } else {
@@ -314,12 +330,23 @@ void TerminalDisplay::send(const char* bytes, size_t n) {
 
 }  // namespace
 
+int terminal_view_top(int terminal_rows, bool bottom_row_used, int cursor_row) {
+  if (terminal_rows >= kScreenHeight || terminal_rows < 1) return 1;
+  return bottom_row_used || cursor_row == kScreenHeight ? kScreenHeight - terminal_rows + 1 : 1;
+}
+
+bool terminal_addresses_cursor(const char* term) {
+  if (term == nullptr) return false;
+  const std::string_view name = term;
+  return !(name.empty() || name == "dumb" || name.starts_with("dumb-") || name == "unknown");
+}
+
 std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
   int columns = kScreenWidth;
   int rows = kScreenHeight;
-  if (terminal_size(tty_fd, columns, rows) && (columns < kScreenWidth || rows < kScreenHeight)) {
+  if (terminal_size(tty_fd, columns, rows) && (columns < kScreenWidth || rows < kTerminalRowsMin)) {
     error = "The terminal is " + std::to_string(columns) + " columns by " + std::to_string(rows) +
-            " rows; the screen needs 80 by 25.";
+            " rows; the screen needs at least 80 by 24.";
     return nullptr;
   }
   // Typing while the keys come from elsewhere must not echo into the screen.
@@ -329,7 +356,7 @@ std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ::tcsetattr(tty_fd, TCSANOW, &mode);
   }
-  return std::make_unique<TerminalDisplay>(tty_fd, rows, is_linux_console());
+  return std::make_unique<TerminalDisplay>(tty_fd, rows, is_linux_console(), colours_wanted());
 }
 
 }  // namespace platform

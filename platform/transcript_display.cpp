@@ -2,15 +2,11 @@
 // The screen as a text transcript on a file descriptor, written in large blocks.
 #include "platform/transcript_display.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/cell_scan.h"
 #include "platform/cp437.h"
+#include "platform/host_basics.h"
 
 namespace platform {
 
@@ -21,37 +17,6 @@ constexpr size_t kFlushAt = size_t{1} << 16;
 constexpr size_t kRowMax = 3 * kScreenWidth + 1;
 // Slack past the end, so that glyphs can be copied in whole units.
 constexpr size_t kBufferSize = kFlushAt + kRowMax + 16;
-
-// Writes all n bytes to fd with SIGPIPE held back: a reader that closed the pipe
-// must not kill the program (its files would lose what is still buffered).
-// Returns false when the bytes can never be written.
-bool write_all(int fd, const char* p, size_t n) {
-  sigset_t pipe_only, previous;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  sigset_t pending;
-  sigpending(&pending);
-  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
-  bool ok = true;
-  while (n > 0) {
-    ssize_t written = ::write(fd, p, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      if (errno == EPIPE && !was_pending) {
-        // Take the SIGPIPE this write raised, so that it never arrives.
-        const timespec no_wait{0, 0};
-        sigtimedwait(&pipe_only, nullptr, &no_wait);
-      }
-      break;
-    }
-    p += written;
-    n -= static_cast<size_t>(written);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return ok;
-}
 
 }  // namespace
 
@@ -104,6 +69,10 @@ void TranscriptDisplay::on_clear() {
   }
 }
 
+void TranscriptDisplay::present() {
+  flush();
+}
+
 void TranscriptDisplay::finish() {
   if (finished_) return;
   finished_ = true;
@@ -111,7 +80,9 @@ void TranscriptDisplay::finish() {
   flush();
 }
 
-void TranscriptDisplay::flush() {
+// Out of line: the row writers call it once in 64 KiB, and inlined there it would
+// cost them registers on every row.
+[[gnu::noinline]] void TranscriptDisplay::flush() {
   if (used_ > 0 && !broken_) broken_ = !write_all(fd_, buffer_.get(), used_);
   used_ = 0;
 }

@@ -19,6 +19,10 @@ class TranscriptDisplay : public GridDisplay {
   ~TranscriptDisplay() override;
   TranscriptDisplay(const TranscriptDisplay&) = delete;
   TranscriptDisplay& operator=(const TranscriptDisplay&) = delete;
+  // Writes what is buffered: the program is about to wait for a key, so the rows
+  // that have left the screen reach the reader (a terminal that gets the transcript,
+  // a pipe watched live) before it waits. The transcript's bytes stay the same.
+  void present() override;
   // Writes the screen's rows and everything still buffered; later calls do nothing.
   void finish() override;
 

@@ -55,7 +55,7 @@ const char kHelp[] =
     "  N    a run-time error was reported; N is its number, e.g. 53 \"File not\n"
     "       found\", 5 \"Illegal function call\", 62 \"Input past end of file\" (a\n"
     "       POSTMAKR.CFG shorter than its counts say)\n"
-    "  1    the program could not start (a terminal smaller than 80 by 25, ...)\n"
+    "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
     "  2    an argument other than --help or --version\n";
 
 }  // namespace

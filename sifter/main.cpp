@@ -50,7 +50,7 @@ const char kHelp[] =
     "  0    Q was answered\n"
     "  N    a run-time error was reported; N is its number, e.g. 53 \"File not\n"
     "       found\", 62 \"Input past end of file\" (blanks after the last line end)\n"
-    "  1    the program could not start (a terminal smaller than 80 by 25, ...)\n"
+    "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
     "  2    an argument other than --help or --version\n"
     "  130  a break: Ctrl+C, SIGINT, SIGTERM or SIGHUP, or the end of piped keys\n";
 

@@ -41,7 +41,7 @@ std::string log_line(int i) {
 Process start_gleanlog(const std::string& dir) {
   return testing_support::start_process({testing_support::tool_path("gleanlog")}, dir, false, [] {
     // Signals as a shell or a scheduler leaves them: none ignored or blocked.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

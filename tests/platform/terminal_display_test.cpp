@@ -1,7 +1,7 @@
 // File: terminal_display_test.cpp
 // The terminal display on a pseudo-terminal, read back as the bytes it sends: the
 // size check, glyphs and colours, only changed cells, nothing raw from the grid,
-// the cursor, and the terminal put back at the end.
+// the cursor, the view of a 24-row terminal, and the terminal put back at the end.
 #include "platform/terminal_display.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +10,29 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using platform::CursorShape;
 
+// The SGR sequences (ESC [ ... m) in the bytes sent, in order.
+std::vector<std::string> sgr_sequences(const std::string& out) {
+  std::vector<std::string> found;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+    if (end < out.size() && out[end] == 'm') found.push_back(out.substr(at, end - at + 1));
+  }
+  return found;
+}
+
 class TerminalDisplayTest : public ::testing::Test {
  protected:
+  // The colours of these tests, whatever the environment of the run.
+  void SetUp() override { ::unsetenv("NO_COLOR"); }
   // A pseudo-terminal of the given size.
   void open_terminal(int columns, int rows) {
     winsize size{};
@@ -58,13 +73,13 @@ class TerminalDisplayTest : public ::testing::Test {
   std::unique_ptr<platform::Display> display_;
 };
 
-TEST_F(TerminalDisplayTest, a_terminal_smaller_than_80_by_25_is_refused_with_its_size) {
+TEST_F(TerminalDisplayTest, a_terminal_smaller_than_80_by_24_is_refused_with_its_size) {
   struct Size {
     int columns, rows;
     bool fits;
   };
-  for (Size size :
-       {Size{79, 25, false}, Size{80, 24, false}, Size{80, 25, true}, Size{132, 50, true}}) {
+  for (Size size : {Size{79, 25, false}, Size{80, 23, false}, Size{79, 24, false},
+                    Size{80, 24, true}, Size{80, 25, true}, Size{132, 50, true}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     open_terminal(size.columns, size.rows);
     std::string error;
@@ -72,13 +87,84 @@ TEST_F(TerminalDisplayTest, a_terminal_smaller_than_80_by_25_is_refused_with_its
     EXPECT_EQ(display != nullptr, size.fits);
     if (!size.fits) {
       EXPECT_NE(error.find(std::to_string(size.columns) + " columns"), std::string::npos) << error;
-      EXPECT_NE(error.find("needs 80 by 25"), std::string::npos) << error;
+      EXPECT_NE(error.find("needs at least 80 by 24"), std::string::npos) << error;
     }
     display.reset();
     ::close(viewer_);
     ::close(terminal_);
     viewer_ = terminal_ = -1;
   }
+}
+
+TEST(TerminalView, a_short_terminal_shows_the_bottom_rows_while_row_25_is_in_use) {
+  struct ViewCase {
+    int terminal_rows;
+    bool bottom_row_used;
+    int cursor_row;
+    int top;
+  };
+  const ViewCase cases[] = {
+      {25, true, 25, 1},   // the whole screen fits
+      {50, true, 25, 1},   //
+      {24, false, 12, 1},  // row 25 blank: rows 1 to 24
+      {24, false, 24, 1},  //
+      {24, true, 12, 2},   // the function-key line or text on row 25: rows 2 to 25
+      {24, true, 1, 2},    //
+      {24, false, 25, 2},  // the cursor on row 25
+      {20, false, 12, 1},  // fewer rows after a resize: the first rows or the last
+      {20, true, 12, 6},   //
+  };
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.terminal_rows) + " rows, bottom row used " +
+                 std::to_string(c.bottom_row_used) + ", cursor row " +
+                 std::to_string(c.cursor_row));
+    EXPECT_EQ(platform::terminal_view_top(c.terminal_rows, c.bottom_row_used, c.cursor_row), c.top);
+  }
+}
+
+TEST(TerminalType, only_a_named_terminal_that_is_not_dumb_addresses_the_cursor) {
+  struct TypeCase {
+    const char* term;  // nullptr: TERM unset
+    bool addresses;
+  };
+  const TypeCase cases[] = {
+      {nullptr, false},   {"", false},
+      {"dumb", false},    {"dumb-emacs-ansi", false},
+      {"unknown", false}, {"xterm-256color", true},
+      {"linux", true},    {"tmux-256color", true},
+      {"vt100", true},    {"dumbo", true},  // only "dumb" and its "dumb-" variants
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.term ? c.term : "(unset)");
+    EXPECT_EQ(platform::terminal_addresses_cursor(c.term), c.addresses);
+  }
+}
+
+TEST_F(TerminalDisplayTest, a_24_row_terminal_is_drawn_with_rows_2_to_25_while_row_25_is_in_use) {
+  open_terminal(80, 24);
+  std::string error;
+  display_ = platform::make_terminal_display(terminal_, error);
+  ASSERT_NE(display_, nullptr) << error;
+  write_text(1, 1, "top row");
+  write_text(25, 1, "bottom row");
+  display_->set_cursor(25, 12);
+  display_->set_cursor_visible(true, CursorShape::underline);
+  display_->present();
+  std::string out = sent();
+  EXPECT_EQ(out.find("top row"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[24;1Hbottom row"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[24;12H\x1b[?25h"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos) << out;  // no line below the last
+
+  // Row 25 blank and the cursor above it: rows 1 to 24, all drawn again.
+  display_->clear_row(25, 0x07);
+  display_->set_cursor(12, 5);
+  display_->present();
+  out = sent();
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[1;1H\x1b[0;37;40mtop row"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[12;5H\x1b[?25h"), std::string::npos) << out;
+  EXPECT_EQ(out.find("bottom row"), std::string::npos) << out;
 }
 
 TEST_F(TerminalDisplayTest, first_update_clears_the_main_screen_and_draws_every_cell) {
@@ -118,6 +204,38 @@ TEST_F(TerminalDisplayTest, attributes_become_colours) {
     std::string out = sent();
     EXPECT_NE(out.find(std::string(c.sgr) + "X"), std::string::npos) << out;
     ++row;
+  }
+}
+
+// NO_COLOR set to anything but "" sends no colours, only the resets; the cursor
+// is placed, shaped and shown as ever.
+TEST_F(TerminalDisplayTest, no_color_sends_no_colours_and_keeps_the_cursor) {
+  struct NoColourCase {
+    const char* value;  // nullptr: unset
+    bool colours;
+  };
+  for (NoColourCase c : {NoColourCase{nullptr, true}, {"", true}, {"1", false}, {"no", false}}) {
+    SCOPED_TRACE(c.value ? std::string("NO_COLOR=") + c.value : "NO_COLOR unset");
+    if (c.value) ::setenv("NO_COLOR", c.value, 1);
+    open_display();
+    ::unsetenv("NO_COLOR");
+    write_text(2, 1, "X", 0x1E);
+    write_text(3, 1, "Y", 0x84);
+    display_->set_cursor(5, 7);
+    display_->set_cursor_visible(true, CursorShape::half_block);
+    display_->present();
+    display_->finish();
+    const std::string out = sent();
+    EXPECT_EQ(out.find("\x1b[0;93;44mX") != std::string::npos, c.colours) << out;
+    if (!c.colours) {
+      for (const std::string& sgr : sgr_sequences(out)) EXPECT_EQ(sgr, "\x1b[0m");
+      EXPECT_NE(out.find("X"), std::string::npos);
+    }
+    EXPECT_NE(out.find("\x1b[2 q\x1b[5;7H\x1b[?25h"), std::string::npos) << out;
+    display_.reset();
+    ::close(viewer_);
+    ::close(terminal_);
+    viewer_ = terminal_ = -1;
   }
 }
 
@@ -235,18 +353,44 @@ TEST_F(TerminalDisplayTest, finish_puts_the_terminal_back_below_the_screen) {
   EXPECT_EQ(sent(), "");
 }
 
-TEST_F(TerminalDisplayTest, finish_on_a_full_screen_of_exactly_25_rows_scrolls_one_line) {
-  open_terminal(80, 25);
-  std::string error;
-  display_ = platform::make_terminal_display(terminal_, error);
-  ASSERT_NE(display_, nullptr);
-  write_text(25, 1, "bottom row");
-  display_->finish();
-  std::string out = sent();
-  // The line feed reaches the terminal as CR LF where the output adds the CR.
-  bool new_line = out.find("\x1b[25;1H\n") != std::string::npos ||
-                  out.find("\x1b[25;1H\r\n") != std::string::npos;
-  EXPECT_TRUE(new_line) << out;
+// Where the shell goes on: below the last row used, in the terminal's lines of
+// the view; past the terminal's last line, the terminal scrolls up one line.
+TEST_F(TerminalDisplayTest, finish_leaves_the_shell_below_the_screen_in_either_view) {
+  struct RestCase {
+    int terminal_rows;
+    int last_used_row;
+    int cursor_row;
+    const char* rest;  // the cursor position sent last, then a line feed or not
+    bool new_line;
+  };
+  const RestCase cases[] = {
+      {25, 25, 1, "\x1b[25;1H", true},    // a full screen of exactly 25 rows
+      {24, 25, 1, "\x1b[24;1H", true},    // rows 2 to 25 shown
+      {24, 24, 1, "\x1b[24;1H", true},    // rows 1 to 24 shown, all used
+      {24, 23, 1, "\x1b[24;1H", false},   //
+      {24, 20, 25, "\x1b[24;1H", false},  // rows 2 to 25 for the cursor; row 25 blank
+  };
+  for (const RestCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.terminal_rows) + " rows, last used row " +
+                 std::to_string(c.last_used_row) + ", cursor row " + std::to_string(c.cursor_row));
+    open_terminal(80, c.terminal_rows);
+    std::string error;
+    display_ = platform::make_terminal_display(terminal_, error);
+    ASSERT_NE(display_, nullptr);
+    write_text(c.last_used_row, 1, "last row");
+    display_->set_cursor(c.cursor_row, 1);
+    display_->finish();
+    std::string out = sent();
+    // The line feed reaches the terminal as CR LF where the output adds the CR.
+    const std::string rest = c.rest;
+    bool ends_so = out.ends_with(rest + "\n") || out.ends_with(rest + "\r\n");
+    if (!c.new_line) ends_so = out.ends_with(rest);
+    EXPECT_TRUE(ends_so) << out;
+    display_.reset();
+    ::close(viewer_);
+    ::close(terminal_);
+    viewer_ = terminal_ = -1;
+  }
 }
 
 }  // namespace

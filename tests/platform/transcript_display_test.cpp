@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/host_terminal.h"
 
 namespace {
 
@@ -123,6 +124,20 @@ TEST_F(TranscriptTest, odd_byte_anywhere_in_a_row) {
   EXPECT_TRUE(written().substr(23, expected.size()) == expected);
 }
 
+// Before a key wait the rows that have left the screen are written, and only
+// those: the screen itself follows at its clear or the end, as before.
+TEST_F(TranscriptTest, rows_that_left_the_screen_are_written_before_a_key_wait) {
+  TranscriptDisplay d(fd);
+  put(d, 1, 1, "gone");
+  d.scroll_up(1, 24, 0x07);
+  put(d, 12, 1, "the question?");
+  EXPECT_EQ(written(), "");
+  d.present();
+  EXPECT_EQ(written(), "gone\n");
+  d.finish();
+  EXPECT_EQ(written(), "gone\n" + std::string(11, '\n') + "the question?\n");
+}
+
 TEST_F(TranscriptTest, blank_screen_writes_nothing_and_finish_writes_once) {
   {
     TranscriptDisplay d(fd);
@@ -154,6 +169,7 @@ TEST_F(TranscriptTest, many_scrolled_rows_arrive_in_order) {
 }
 
 TEST(TranscriptPipe, closed_reader_neither_kills_nor_stops_the_program) {
+  platform::install_host_signals();  // SIGPIPE as every program has it
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ::close(ends[0]);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/frame.h"
+#include "runtime/input.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
 
@@ -53,6 +54,25 @@ inline void screen_main() {
   run.keyboard.wait_key(key);
   rt::screen_show_cursor(false);
   rt::screen_locate(15, 1);
+  rt::program_end();
+}
+
+// Two prompts for the terminal of 24 rows: one on row 25 (rows 1 and 24 hold
+// text), then one on row 12 (row 1 holds text), where Ctrl+T shows the
+// function-key line; at the end row 25 holds text again.
+inline void prompts_main() {
+  rt::screen_clear();
+  put("first row");
+  rt::screen_locate(24, 1);
+  put("row 24");
+  rt::screen_locate(25, 1);
+  rt::prompt_input("Bottom");
+  rt::screen_clear();
+  put("first row");
+  rt::screen_locate(12, 10);
+  rt::prompt_input("Middle");
+  rt::screen_locate(25, 1);
+  put("last row");
   rt::program_end();
 }
 

@@ -1,13 +1,16 @@
 // File: terminal_test.cpp
 // The terminal display and keyboard in a real terminal: the screen demo in a
-// detached tmux pane of 80 by 25 on a server of its own, the pane read back (its
-// glyphs, colours and cursor) and compared with the memory display's rows for the
-// same procedure; keys sent by name and read back as the PC key codes.
+// detached tmux pane of 80 by 25 (or 24) on a server of its own, the pane read
+// back (its glyphs, colours and cursor) and compared with the memory display's
+// rows for the same procedure; keys sent by name and read back as the PC key
+// codes; the view of a 24-row terminal, resizes, and the sizes refused.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -38,6 +41,16 @@ std::vector<std::string> lines_of(const std::string& text, size_t count) {
   return rows;
 }
 
+// The function-key line as row 25 shows it: the key numbers at columns 1, 9, ..., 73.
+std::string function_key_line() {
+  std::string line;
+  for (int key = 1; key <= 10; ++key) {
+    line.resize(static_cast<size_t>((key - 1) * 8), ' ');
+    line += std::to_string(key);
+  }
+  return line;
+}
+
 // The rows 1 to 25 that the screen demo leaves on the memory display.
 std::vector<std::string> memory_rows() {
   testing_support::FakeRun fake;
@@ -57,6 +70,7 @@ class TerminalTest : public ::testing::Test {
     // refuse the next test's session.
     static int tests = 0;
     socket_ = "term-test-" + std::to_string(::getpid()) + "-" + std::to_string(++tests);
+    ::unsetenv("NO_COLOR");  // the colours of these tests, whatever the environment of the run
     config_.write("tmux.conf", "set -g status off\n");
   }
   void TearDown() override {
@@ -75,6 +89,26 @@ class TerminalTest : public ::testing::Test {
     return shell(tmux() + " new-session -d -s demo -x " + std::to_string(columns) + " -y " +
                  std::to_string(rows) + " -c " + shell_quoted(dir_.path()) + " " +
                  shell_quoted("sh -c " + shell_quoted(script)));
+  }
+  // Runs the command once the pane's output is recorded: every byte written to
+  // the terminal also goes to the file bytes.log.
+  bool start_recorded(const std::string& command, int columns = 80, int rows = 25) {
+    return start("until [ -e go ]; do sleep 0.02; done; " + command, columns, rows) &&
+           shell(tmux() + " pipe-pane -t demo " +
+                 shell_quoted("cat >> " + shell_quoted(dir_.path() + "/bytes.log"))) &&
+           (dir_.write("go", ""), true);
+  }
+  std::string recorded() const { return dir_.read("bytes.log"); }
+  // Ends the session and forgets its exit status and recording, for the next start.
+  void stop() {
+    shell(tmux() + " kill-session -t demo");
+    for (const char* name : {"exit_status", "bytes.log", "go"}) {
+      std::remove((dir_.path() + "/" + name).c_str());
+    }
+  }
+  void resize(int columns, int rows) {
+    shell(tmux() + " resize-window -t demo -x " + std::to_string(columns) + " -y " +
+          std::to_string(rows));
   }
   std::string demo() const { return testing_support::tool_path("screen_demo"); }
   void send(const std::string& key) { shell(tmux() + " send-keys -t demo " + key); }
@@ -229,13 +263,202 @@ TEST_F(TerminalTest, keys_reach_the_program_as_pc_key_codes_and_watch_requests) 
   EXPECT_EQ(status, "0\n");
 }
 
-TEST_F(TerminalTest, a_terminal_smaller_than_80_by_25_is_refused) {
-  ASSERT_TRUE(start(shell_quoted(demo()) + " 2> errors.txt", 79, 25));
+// 80 by 24 is enough whichever stream is the terminal; anything smaller is refused.
+TEST_F(TerminalTest, a_terminal_smaller_than_80_by_24_is_refused_whichever_stream_it_is) {
+  struct SizeCase {
+    int columns, rows;
+    const char* redirect;
+    bool runs;
+    bool key_typed;  // the demo, running, waits for a key from the terminal
+  };
+  const SizeCase cases[] = {
+      {79, 25, "", false, false},
+      {80, 23, " > transcript.txt", false, false},  // the keys' terminal
+      {80, 23, " < /dev/null", false, false},       // the screen's terminal
+      {80, 24, " > transcript.txt", true, true},
+      {80, 24, " < /dev/null", true, false},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + c.redirect);
+    ASSERT_TRUE(start(shell_quoted(demo()) + c.redirect + " 2> errors.txt", c.columns, c.rows));
+    if (c.key_typed) {
+      ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+      send("x");
+    }
+    std::string status;
+    ASSERT_TRUE(wait_for_end(status)) << dump();
+    EXPECT_EQ(status, c.runs ? "0\n" : "1\n");
+    EXPECT_EQ(dir_.read("errors.txt"), c.runs ? ""
+                                              : "The terminal is " + std::to_string(c.columns) +
+                                                    " columns by " + std::to_string(c.rows) +
+                                                    " rows; the screen needs at least 80 by 24.\n");
+    stop();
+  }
+}
+
+TEST_F(TerminalTest, a_24_row_terminal_shows_rows_2_to_25_while_row_25_is_in_use) {
+  // The shell's "PROMPT" line, without a line end, lands where the program left the cursor.
+  ASSERT_TRUE(start(shell_quoted(demo()) + " prompts; printf \"PROMPT $?\"; sleep 60", 80, 24));
+  // The prompt on row 25: rows 2 to 25, what is typed on the terminal's last line.
+  ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
+  send("-l abc");
+  ASSERT_TRUE(wait_for_row(24, "Bottom? abc")) << dump();
+  std::vector<std::string> rows = screen();
+  EXPECT_EQ(rows[0], "");  // row 2
+  EXPECT_EQ(rows[22], "row 24");
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y} #{cursor_flag}"), "11 23 1");
+
+  // A prompt on row 12 with row 25 blank: rows 1 to 24.
+  send("Enter");
+  const std::string middle = "         Middle?";
+  ASSERT_TRUE(wait_for_row(12, middle)) << dump();
+  EXPECT_EQ(screen()[0], "first row");
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y}"), "17 11");
+
+  // Ctrl+T shows the function-key line: rows 2 to 25; again, and it goes.
+  send("C-t");
+  ASSERT_TRUE(wait_for_row(24, function_key_line())) << dump();
+  rows = screen();
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[10], middle);
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y}"), "17 10");
+  send("C-t");
+  ASSERT_TRUE(wait_for_row(1, "first row")) << dump();
+  EXPECT_EQ(screen()[11], middle);
+  EXPECT_EQ(screen()[23], "");
+
+  // The program ends with text on row 25: the shell goes on below it.
+  send("Enter");
+  ASSERT_TRUE(wait_for_row(24, "PROMPT 0")) << dump();
+  rows = screen();
+  EXPECT_EQ(rows[22], "last row");
+  EXPECT_EQ(rows[9], middle);  // the view went up one line for the shell
+}
+
+TEST_F(TerminalTest, resizing_between_24_rows_and_more_draws_the_view_again) {
+  ASSERT_TRUE(start(shell_quoted(demo()) + " prompts", 80, 24));
+  ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
+  send("Enter");
+  const std::string middle = "         Middle?";
+  ASSERT_TRUE(wait_for_row(12, middle)) << dump();
+  send("C-t");
+  ASSERT_TRUE(wait_for_row(24, function_key_line())) << dump();
+  struct ResizeCase {
+    int rows;
+    bool whole_screen;  // rows 1 to 25 shown; else rows 2 to 25, one line up
+  };
+  const ResizeCase cases[] = {{25, true}, {24, false}, {30, true}, {24, false}};
+  for (const ResizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    resize(80, c.rows);
+    const int shift = c.whole_screen ? 0 : 1;
+    ASSERT_TRUE(wait_for([&] {
+      std::vector<std::string> rows = screen();
+      return rows[static_cast<size_t>(11 - shift)] == middle &&
+             rows[static_cast<size_t>(24 - shift)] == function_key_line() &&
+             rows[0] == (c.whole_screen ? "first row" : "");
+    })) << dump();
+    EXPECT_EQ(query("#{cursor_y} #{cursor_flag}"), std::to_string(11 - shift) + " 1");
+  }
+}
+
+TEST_F(TerminalTest, a_crash_in_the_24_row_view_puts_the_terminal_back_below_the_screen) {
+  // The demo takes the place of a shell that wrote down its process id.
+  const std::string demo_noting_its_pid =
+      "sh -c " + shell_quoted("echo $$ > demo.pid; exec " + shell_quoted(demo()) + " prompts");
+  ASSERT_TRUE(
+      start("ulimit -c 0; " + demo_noting_its_pid + "; printf \"PROMPT $?\"; sleep 60", 80, 24));
+  ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
+  ASSERT_EQ(::kill(std::stoi(dir_.read("demo.pid")), SIGSEGV), 0);
+  ASSERT_TRUE(wait_for_row(24, "PROMPT 139")) << dump();
+  // The screen's last two rows stand above what the shell wrote (its note of the
+  // signal, then the PROMPT line), none of it overwritten.
+  std::vector<std::string> rows = screen();
+  size_t last = 0;
+  while (last < 24 && rows[last] != "Bottom?") ++last;
+  ASSERT_LT(last, 23u) << dump();
+  EXPECT_EQ(rows[last - 1], "row 24");
+  for (size_t line = last + 1; line < 24; ++line) EXPECT_NE(rows[line], "") << dump();
+  EXPECT_EQ(query("#{cursor_flag}"), "1");  // the cursor is shown again
+}
+
+// NO_COLOR: the screen in the terminal's own colours, the cursor as ever.
+TEST_F(TerminalTest, no_color_draws_the_screen_without_colours) {
+  ASSERT_TRUE(start_recorded("NO_COLOR=1 " + shell_quoted(demo())));
+  ASSERT_TRUE(wait_for_demo_cursor()) << dump();
+  const std::vector<std::string> expected = memory_rows();
+  EXPECT_EQ(screen()[8], expected[8]);
+  const std::vector<std::string> rows = screen(true);
+  for (size_t row : {8u, 9u}) {  // the 16 foregrounds, the backgrounds and the blink
+    EXPECT_EQ(rows[row].find('\x1b'), std::string::npos) << rows[row];
+  }
+  EXPECT_NE(recorded().find("\x1b[2 q"), std::string::npos);  // the half block
+  send("x");
   std::string status;
-  ASSERT_TRUE(wait_for_end(status));
-  EXPECT_EQ(status, "1\n");
-  EXPECT_EQ(dir_.read("errors.txt"),
-            "The terminal is 79 columns by 25 rows; the screen needs 80 by 25.\n");
+  ASSERT_TRUE(wait_for_end(status)) << dump();
+  EXPECT_EQ(status, "0\n");
+}
+
+// A terminal that cannot address the cursor gets the transcript, as a file would:
+// never an escape sequence, at any size. The rows that have left the screen are
+// there while the program waits for a key.
+TEST_F(TerminalTest, a_terminal_without_cursor_addressing_gets_the_transcript) {
+  struct DumbCase {
+    const char* setting;
+    int columns, rows;
+  };
+  const DumbCase cases[] = {
+      {"TERM=dumb", 80, 25}, {"env -u TERM", 60, 20}, {"TERM=unknown", 80, 24}};
+  for (const DumbCase& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ASSERT_TRUE(
+        start_recorded(std::string(c.setting) + " " + shell_quoted(demo()), c.columns, c.rows));
+    ASSERT_TRUE(wait_for([&] {
+      return recorded().find("scroll line 17\r\n") != std::string::npos;
+    })) << recorded();
+    EXPECT_EQ(recorded().find("scroll line 40"), std::string::npos);  // the screen comes at the end
+    send("x");
+    send("Enter");
+    std::string status;
+    ASSERT_TRUE(wait_for_end(status)) << dump();
+    EXPECT_EQ(status, "0\n");
+    ASSERT_TRUE(wait_for([&] {
+      return recorded().find("scroll line 40\r\n") != std::string::npos;
+    })) << recorded();
+    const std::string bytes = recorded();
+    EXPECT_NE(bytes.find("scroll line 1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\u2190[2J\u2190[31mnot red"), std::string::npos);  // the data's ESC
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+    stop();
+  }
+}
+
+// Its keys come as its own line editing hands them on: echoed by the terminal,
+// a line at a time, the Enter the line's end.
+TEST_F(TerminalTest, keys_from_a_terminal_without_cursor_addressing_arrive_a_line_at_a_time) {
+  ASSERT_TRUE(start_recorded("TERM=dumb sh -c " + shell_quoted("echo $$ > demo.pid; exec " +
+                                                               shell_quoted(demo()) + " keys")));
+  // Typed once the demo runs (the shell that wrote its id has become the demo)
+  // and has had time to make its keyboard.
+  ASSERT_TRUE(wait_for([&] {
+    const std::string pid = dir_.read("demo.pid");
+    return testing_support::read_file("/proc/" + pid.substr(0, pid.find('\n')) + "/comm") ==
+           "screen_demo\n";
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  send("-l ab");
+  ASSERT_TRUE(wait_for_row(1, "ab")) << dump();  // the terminal's own echo, not raw mode
+  send("Enter");
+  send("-l q");
+  send("Enter");
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status)) << dump();
+  EXPECT_EQ(status, "0\n");
+  ASSERT_TRUE(wait_for([&] { return recorded().find("K 0D 1C\r\n") != std::string::npos; }))
+      << recorded();
+  const std::string bytes = recorded();
+  EXPECT_NE(bytes.find("ready\r\nK 61 1E\r\nK 62 30\r\nK 0D 1C\r\n"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
 }
 
 TEST_F(TerminalTest, with_output_redirected_the_terminal_shows_the_screen_beside_the_transcript) {
