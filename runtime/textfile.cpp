@@ -5,22 +5,17 @@
 #include "runtime/textfile.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/dos_files.h"
+#include "runtime/column_scan.h"
 #include "runtime/errors.h"
 #include "runtime/frame.h"
+#include "runtime/item_scan.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
-#include "runtime/simd.h"
 
 namespace rt {
 
@@ -310,71 +305,6 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   }
 }
 
-#if defined(__SSE2__)
-// The set bits of each byte value, for counting without a library call on
-// machines that have no population-count instruction.
-constexpr std::array<uint8_t, 256> kBitsInByte = [] {
-  std::array<uint8_t, 256> bits{};
-  for (int i = 1; i < 256; ++i) bits[size_t(i)] = uint8_t(bits[size_t(i / 2)] + (i & 1));
-  return bits;
-}();
-
-unsigned bits_in_16(unsigned x) {
-  return unsigned{kBitsInByte[x & 0xFFu]} + kBitsInByte[(x >> 8) & 0xFFu];
-}
-#endif
-
-#if defined(__SSE2__)
-// The column after the bytes of the 16 at p whose bits are set in `counted`.
-inline unsigned column_after_block(unsigned count, const char* p, unsigned counted) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // A byte of 20h or more is its own unsigned maximum with 20h.
-  unsigned advancing = counted & static_cast<unsigned>(_mm_movemask_epi8(
-                                     _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x20)), v)));
-  const unsigned returns =
-      counted & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-  if (returns != 0) {
-    // Only the bytes after the block's last CR count, from column 1.
-    const int last = 31 - __builtin_clz(returns);
-    advancing &= ~((2u << last) - 1);
-    count = 0;
-  }
-  return count + bits_in_16(advancing);
-}
-#endif
-
-// The column after bytes: CR goes back to column 1, a byte of 20h or more
-// advances by one (in 8 bits), every other byte leaves the column. Sixteen
-// bytes at a time, then one at a time; the count stays in a register.
-uint8_t column_after(uint8_t column, const char* bytes, size_t n) {
-  unsigned count = column;
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) count = column_after_block(count, bytes + i, 0xFFFFu);
-#endif
-  for (; i < n; ++i) {
-    const unsigned b = static_cast<uint8_t>(bytes[i]);
-    count = b == '\r' ? 0u : count + (b >= 0x20 ? 1u : 0u);
-  }
-  return static_cast<uint8_t>(count);
-}
-
-// The same for bytes that may be read on up to the next multiple of 16 (bytes
-// written into an output block, which has that much room behind it): the last
-// bytes are counted as a block too, the bytes after them masked out.
-uint8_t column_after_in_block(uint8_t column, const char* bytes, size_t n) {
-#if defined(__SSE2__)
-  unsigned count = column;
-  for (size_t i = 0; i < n; i += 16) {
-    const size_t left = n - i;
-    count = column_after_block(count, bytes + i, left >= 16 ? 0xFFFFu : (1u << left) - 1);
-  }
-  return static_cast<uint8_t>(count);
-#else
-  return column_after(column, bytes, n);
-#endif
-}
-
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -440,61 +370,6 @@ uint8_t peek_byte(const ChannelEntry& e) {
   return static_cast<uint8_t>(e.buffer[e.position]);
 }
 
-// The bytes that stop a run of ordinary item bytes, with a quick search over
-// the buffer for the first of them.
-class StopSet {
- public:
-  // At most kStops bytes; a smaller set repeats its last byte.
-  StopSet(std::initializer_list<uint8_t> bytes) {
-    int i = 0;
-    for (uint8_t b : bytes) {
-      stop_[b] = true;
-#if defined(__SSE2__)
-      if (i < kStops) vectors_[i++] = _mm_set1_epi8(static_cast<char>(b));
-#endif
-    }
-#if defined(__SSE2__)
-    for (; i < kStops; ++i) vectors_[i] = vectors_[i - 1];
-#endif
-  }
-
-  // The first stop byte in [p, end), or end.
-  const char* find(const char* p, const char* end) const {
-#if defined(__SSE2__)
-    while (end - p >= 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i hit = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[0]), _mm_cmpeq_epi8(v, vectors_[1])),
-          _mm_or_si128(
-              _mm_cmpeq_epi8(v, vectors_[2]),
-              _mm_or_si128(_mm_cmpeq_epi8(v, vectors_[3]), _mm_cmpeq_epi8(v, vectors_[4]))));
-      int mask = _mm_movemask_epi8(hit);
-      if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-      p += 16;
-    }
-#endif
-    while (p < end && !stop_[static_cast<uint8_t>(*p)]) ++p;
-    return p;
-  }
-
- private:
-  static constexpr int kStops = 5;
-  bool stop_[256] = {};
-#if defined(__SSE2__)
-  __m128i vectors_[kStops];
-#endif
-};
-
-// Ctrl-Z stops every run: has_byte decides whether it ends the file.
-const StopSet& unquoted_stops() {
-  static const StopSet set{',', '\r', '\n', '\0', kCtrlZ};
-  return set;
-}
-const StopSet& quoted_stops() {
-  static const StopSet set{'"', '\0', kCtrlZ};
-  return set;
-}
-
 // The collected text of an item. Blanks, tabs and LFs before its first other
 // byte are left out at once (the value drops them anyway), and of the rest only
 // as much is kept as a value can hold, so an item of any length is read in
@@ -552,7 +427,7 @@ void read_quoted(ChannelEntry& e, Collected& text) {
   for (;;) {
     if (!has_byte(e)) return;  // the end of the file ends the item
     const char* p = e.buffer.data() + e.position;
-    const char* stop = quoted_stops().find(p, e.buffer.data() + e.count);
+    const char* stop = first_quoted_stop(p, e.buffer.data() + e.count);
     if (stop > p) {
       text.add(p, size_t(stop - p));
       e.position += size_t(stop - p);
@@ -582,7 +457,7 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
   for (;;) {
     if (!has_byte(e)) return;
     const char* p = e.buffer.data() + e.position;
-    const char* stop = unquoted_stops().find(p, e.buffer.data() + e.count);
+    const char* stop = first_unquoted_stop(p, e.buffer.data() + e.count);
     if (stop > p) {
       text.add(p, size_t(stop - p));
       e.position += size_t(stop - p);
@@ -612,70 +487,6 @@ void read_unquoted(ChannelEntry& e, Collected& text) {
         after_lf = false;
     }
   }
-}
-
-// The first comma or byte of 1Ah and below in [p, end), or end: a search that
-// finds every stop of an unquoted item (and some other control bytes, which
-// send the item the byte rules' way), with two tests per byte instead of five.
-[[gnu::noinline]] const char* first_comma_or_low_byte_narrow(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
-  // A bit for each byte of the 16 at q that is a comma or of 1Ah and below (its
-  // own unsigned minimum with 1Ah).
-  auto hits = [&](const char* q) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, highest_low), v), _mm_cmpeq_epi8(v, comma))));
-  };
-  // Sixty-four bytes a step: a log line's item end is found in the first, with
-  // no branch that depends on the line's length.
-  while (end - p >= 64) {
-    const uint64_t mask =
-        hits(p) | hits(p + 16) << 16 | uint64_t{hits(p + 32)} << 32 | uint64_t{hits(p + 48)} << 48;
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 64;
-  }
-  while (end - p >= 16) {
-    const unsigned mask = hits(p);
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#endif
-  while (p < end && *p != ',' && static_cast<uint8_t>(*p) > kCtrlZ) ++p;
-  return p;
-}
-
-#if BBS_HAVE_AVX2_PATH
-// A bit for each byte of the 32 at q that is a comma or of 1Ah and below.
-BBS_AVX2 inline uint32_t comma_or_low_bytes(const char* q) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-  const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(kCtrlZ)), v);
-  return static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(low, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')))));
-}
-
-// The same search, 32 bytes a test.
-[[gnu::noinline]] BBS_AVX2 const char* first_comma_or_low_byte_wide(const char* p,
-                                                                    const char* end) {
-  while (end - p >= 64) {
-    const uint64_t mask = comma_or_low_bytes(p) | uint64_t{comma_or_low_bytes(p + 32)} << 32;
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 64;
-  }
-  if (end - p >= 32) {
-    if (const uint32_t mask = comma_or_low_bytes(p)) return p + std::countr_zero(mask);
-    p += 32;
-  }
-  return first_comma_or_low_byte_narrow(p, end);
-}
-#endif
-
-const char* first_comma_or_low_byte(const char* p, const char* end) {
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return first_comma_or_low_byte_wide(p, end);
-#endif
-  return first_comma_or_low_byte_narrow(p, end);
 }
 
 // An item that ends at a CR in the buffer's last byte: the item moves into the
