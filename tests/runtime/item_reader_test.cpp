@@ -1,12 +1,18 @@
 // File: item_reader_test.cpp
 // Reading items over files in memory: the delimiting rules, the three ways to
-// read an item, items across blocks and beyond the longest text, the end test.
+// read an item, items across blocks and beyond the longest text, the end test;
+// and the fast path held to the byte rules.
+#include "runtime/item_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "runtime/channel.h"
 #include "runtime/errors.h"
 #include "runtime/textfile.h"
 #include "tests/runtime/textfile_fixture.h"
@@ -187,6 +193,69 @@ TEST_F(TextFileTest, end_test_consumes_nothing) {
   EXPECT_FALSE(rt::file_at_end(1));
   EXPECT_EQ(rt::file_read_item(1), "b");
   EXPECT_TRUE(rt::file_at_end(1));
+}
+
+// Every item of channel, each read by `read` after the end test, with the file
+// position the channel stands at after it; an item that raises ends the list
+// with its error code.
+std::vector<std::string> items_read_by(int channel, const std::function<rt::TextView()>& read) {
+  std::vector<std::string> items;
+  while (!rt::file_at_end(channel)) {
+    rt::TextView item;
+    int code = error_of([&] { item = read(); });
+    if (code != -1) {
+      items.push_back("<error " + std::to_string(code) + ">");
+      break;
+    }
+    items.push_back(std::string(item) + " @" +
+                    std::to_string(rt::open_entry(channel).read.file_position()));
+  }
+  return items;
+}
+
+// A random item and what ends it: mostly ordinary bytes, now and then one of
+// those that mean something to an item (NUL, quote, tab, LF, other control
+// bytes, CR, comma), sometimes quoted, sometimes with blanks around it.
+std::string random_item(std::mt19937& random) {
+  static const std::string ordinary = "abcxyz  ~\x80\xFF";
+  static const std::string special("\0\"\t\n\x01\x19\x1B\r,", 9);
+  static const char* const ends[] = {",", "\r\n", "\r", "\n", "\r\n\r\n", "  ,", "\n\r", ""};
+  std::string item;
+  for (size_t n = random() % 12; n > 0; --n) {
+    item += random() % 10 == 0 ? special[random() % special.size()]
+                               : ordinary[random() % ordinary.size()];
+  }
+  if (random() % 8 == 0) item = "\"" + item + "\"";
+  return item + ends[random() % std::size(ends)];
+}
+
+// Random items from every offset up to 160 bytes before the end of the first
+// 64 KiB block, so that each kind of item and item end falls on the block's
+// last byte and on either side of it; now and then a Ctrl-Z ends the file.
+// The reader's fast path, which takes an item where it lies, gives the items
+// the byte rules give, and leaves the channel where they leave it.
+TEST_F(TextFileTest, the_fast_path_reads_what_the_byte_rules_read) {
+  const size_t block = 65536;
+  std::mt19937 random(1403);
+  testing_support::for_each_vector_width([&] {
+    for (size_t before_edge = 1; before_edge <= 160; ++before_edge) {
+      for (int round = 0; round < 3; ++round) {
+        std::string tail;
+        while (tail.size() < 2 * before_edge + 40) tail += random_item(random);
+        if (random() % 8 == 0) tail.insert(random() % tail.size(), 1, '\x1A');
+        // One long item, then the random ones from `before_edge` bytes before the edge.
+        file("T.TXT") = std::string(block - before_edge - 2, 'p') + "\r\n" + tail;
+        rt::file_open("T.TXT", 1, -1, OpenMode::Input);
+        rt::file_open("T.TXT", 2, -1, OpenMode::Input);
+        rt::ChannelEntry& by_bytes = rt::open_entry(2);
+        std::vector<std::string> fast = items_read_by(1, [] { return rt::file_read_item_view(1); });
+        std::vector<std::string> plain =
+            items_read_by(2, [&] { return rt::read_item_by_byte_rules(by_bytes); });
+        rt::file_close({});
+        ASSERT_EQ(fast, plain) << before_edge << " bytes before the edge";
+      }
+    }
+  });
 }
 
 }  // namespace
