@@ -1,7 +1,7 @@
 // File: dos_names.h
 // DOS names as channels are opened on them: the named devices ("KYBD:" ...
 // "PIPE:") and their options, and the 8.3 rules that make a disk name a full
-// path. (How a full name maps onto the host tree is platform/host_files.cpp.)
+// path. (How a full name maps onto the host tree is platform/host_paths.cpp.)
 #pragma once
 
 #include <cstdint>
