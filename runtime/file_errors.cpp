@@ -2,12 +2,18 @@
 // DOS file errors as run-time errors.
 #include "runtime/file_errors.h"
 
+#include <optional>
+
 #include "runtime/errors.h"
 
 namespace rt {
 
 using platform::DosError;
 
+namespace {
+
+// The error of a hardware-level report, whatever the operation was; none for
+// any other error.
 std::optional<uint16_t> hardware_error(DosError e) {
   switch (e) {
     case DosError::drive_not_ready:
@@ -32,9 +38,12 @@ std::optional<uint16_t> hardware_error(DosError e) {
   }
 }
 
+// Another program holds the file.
 bool is_sharing(DosError e) {
   return e == DosError::sharing_violation || e == DosError::lock_violation;
 }
+
+}  // namespace
 
 bool is_refusal(DosError e) {
   return e == DosError::access_denied || is_sharing(e);
@@ -47,23 +56,15 @@ uint16_t io_error(DosError e, bool char_device) {
   return char_device ? kDeviceIOError : kPathFileAccessError;
 }
 
-uint16_t refusal_error(DosError e) {
-  if (auto hw = hardware_error(e)) return *hw;
-  return is_sharing(e) ? kPermissionDenied : kPathFileAccessError;
-}
-
-// Any other failure, no free handle among them: for Input the file is as good
-// as missing.
 uint16_t open_error(DosError e, OpenMode mode) {
   if (e == DosError::path_not_found) return kPathNotFound;
   if (auto hw = hardware_error(e)) return *hw;
-  if (is_refusal(e)) return refusal_error(e);
+  if (is_sharing(e)) return kPermissionDenied;
+  if (is_refusal(e)) return kPathFileAccessError;
   if (mode == OpenMode::Input) return kFileNotFound;
   return mode == OpenMode::Output ? kTooManyFiles : kPathFileAccessError;
 }
 
-// A full directory is "Too many files"; so is, for Output, a failure the system
-// cannot tell.
 uint16_t creation_error(DosError e, OpenMode mode) {
   if (e == DosError::path_not_found) return kPathNotFound;
   if (auto hw = hardware_error(e)) return *hw;

@@ -1,38 +1,42 @@
 // File: file_errors.h
 // The run-time error of a DOS file error: what each file service raises when
-// the system refuses or fails a call.
+// the system refuses or fails a call. A hardware-level report (drive not
+// ready, write-protected, unknown medium, out of paper ...) raises its own
+// error whatever the call was.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/dos_files.h"
 #include "runtime/textfile.h"
 
 namespace rt {
 
-// The error of a hardware-level report, whatever the operation was; none for
-// any other error.
-std::optional<uint16_t> hardware_error(platform::DosError e);
-
-// Whether the error is another program holding the file.
-bool is_sharing(platform::DosError e);
-// Whether the error is a refused access, a sharing violation included.
+// Whether the error is a refused access: permission, or another program
+// holding the file.
 bool is_refusal(platform::DosError e);
 
-// The error of a read, write, seek or close that the system refused; on a
-// character device every failure of the medium is "Device I/O error".
+// The error of a read, write, seek, size or close that the system refused: a
+// sharing or lock violation is "Permission denied"; on a character device any
+// other failure is "Device I/O error"; on a disk a full medium is "Disk full"
+// and any other failure "Path/File access error".
 uint16_t io_error(platform::DosError e, bool char_device);
 
-// The error of a refused access when opening: a sharing or lock violation is
-// another program holding the file.
-uint16_t refusal_error(platform::DosError e);
-
-// The error of a disk file that cannot be opened in mode.
+// The error of a disk file that cannot be opened in mode: a missing directory
+// is "Path not found", a refusal "Permission denied" for a sharing or lock
+// violation and "Path/File access error" else; any other failure (a missing
+// file, no free handle) is "File not found" for Input, "Too many files" for
+// Output and "Path/File access error" for Append and Random.
 uint16_t open_error(platform::DosError e, OpenMode mode);
-// The error of a missing file that cannot be created for mode.
+
+// The error of a missing file that cannot be created for mode: a missing
+// directory is "Path not found", a full directory "Too many files", a refusal
+// "Path/File access error", a file reported missing "File not found"; any
+// other failure "Too many files" for Output, else "Path/File access error".
 uint16_t creation_error(platform::DosError e, OpenMode mode);
-// The error of a named device that cannot be opened.
+
+// The error of a named device that cannot be opened: "Device unavailable"
+// unless the device reports a hardware-level error.
 uint16_t device_open_error(platform::DosError e);
 
 }  // namespace rt

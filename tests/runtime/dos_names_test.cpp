@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "runtime/errors.h"
 #include "runtime/textfile.h"
@@ -12,8 +11,6 @@
 
 namespace {
 
-using platform::DosError;
-using platform::FileCall;
 using rt::OpenMode;
 using testing_support::error_of;
 using testing_support::TextFileTest;

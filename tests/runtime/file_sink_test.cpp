@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "runtime/errors.h"
 #include "runtime/textfile.h"
 #include "tests/runtime/textfile_fixture.h"
 
 namespace {
 
-using platform::DosError;
-using platform::FileCall;
 using rt::OpenMode;
-using testing_support::error_of;
 using testing_support::TextFileTest;
 
 TEST_F(TextFileTest, output_replaces_the_file_at_its_first_flush) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-using platform::DosError;
-using platform::FileCall;
 using rt::OpenMode;
 using testing_support::error_of;
 using testing_support::TextFileTest;
