@@ -1,18 +1,18 @@
 // File: host_files.cpp
-// DOS files over the host tree below the start directory (drive C:), with host
-// errors turned into DOS error kinds.
+// DOS files over the host tree below the start directory (drive C:): the file
+// calls on host descriptors, host errors turned into DOS error kinds, and the
+// printers as spool files. Where a name lies is host_paths.cpp.
 #include "platform/host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "platform/host_paths.h"
 
 namespace platform {
 
@@ -54,25 +54,20 @@ DosError dos_error(int err) {
   }
 }
 
-// ASCII letters match without regard to case; every other byte exactly.
-bool same_dos_name(const char* a, const std::string& b) {
-  return ::strcasecmp(a, b.c_str()) == 0;
-}
-
 class HostFiles : public DosFiles {
  public:
   explicit HostFiles(std::string root) : root_(std::move(root)) {}
 
   DosError open(const std::string& full_name, Access access, Handle& out) override {
     std::string path;
-    if (DosError e = host_path(full_name, path); e != DosError::none) return e;
+    if (DosError e = host_path(root_, full_name, path); e != DosError::none) return e;
     int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
     return open_path(path, flags | O_CLOEXEC, out);
   }
 
   DosError create(const std::string& full_name, Handle& out) override {
     std::string path;
-    if (DosError e = host_path(full_name, path); e != DosError::none) return e;
+    if (DosError e = host_path(root_, full_name, path); e != DosError::none) return e;
     return open_path(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, out);
   }
 
@@ -81,7 +76,8 @@ class HostFiles : public DosFiles {
   DosError open_device(const std::string& device, Access, Handle& out) override {
     if (device != "LPT1" && device != "LPT2" && device != "LPT3") return DosError::unknown_unit;
     std::string path;
-    if (DosError e = host_path("C:\\" + device + ".PRN", path); e != DosError::none) return e;
+    if (DosError e = host_path(root_, "C:\\" + device + ".PRN", path); e != DosError::none)
+      return e;
     return open_path(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, out);
   }
 
@@ -165,66 +161,6 @@ class HostFiles : public DosFiles {
       return DosError::access_denied;
     }
     out = fd;
-    return DosError::none;
-  }
-
-  // The host entry in directory dir that has the DOS name `name`: the entry
-  // of that exact name, else the first (in byte order) that differs only in
-  // letter case; "" when there is none.
-  static std::string find_entry(const std::string& dir, const std::string& name) {
-    struct stat st;
-    if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return {};
-    std::string best;
-    while (struct dirent* entry = ::readdir(d)) {
-      if (same_dos_name(entry->d_name, name) && (best.empty() || best > entry->d_name))
-        best = entry->d_name;
-    }
-    ::closedir(d);
-    return best;
-  }
-
-  // Maps "C:\X\Y.Z" onto root/X/Y.Z. Each component names an existing host entry
-  // matched without regard to case; a last component that matches none keeps
-  // its DOS name (a file to create). Components "." and ".." are never
-  // followed, so the path stays below the root.
-  DosError host_path(const std::string& full_name, std::string& out) const {
-    if (full_name.size() < 3 || full_name[1] != ':') return DosError::path_not_found;
-    if (full_name[0] != 'C') return DosError::invalid_drive;
-    if (full_name[2] != '\\' && full_name[2] != '/') return DosError::path_not_found;
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = 3; i <= full_name.size(); ++i) {
-      if (i == full_name.size() || full_name[i] == '\\' || full_name[i] == '/') {
-        parts.push_back(part);
-        part.clear();
-      } else {
-        part += full_name[i];
-      }
-    }
-    std::string path = root_;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      bool last = i + 1 == parts.size();
-      const std::string& name = parts[i];
-      if (name == "." || name == ".." || name.find('\0') != std::string::npos) {
-        return last ? DosError::not_found : DosError::path_not_found;
-      }
-      if (name.empty()) {
-        if (!last) return DosError::path_not_found;
-        break;  // "C:\DIR\" names the directory itself
-      }
-      std::string found = find_entry(path, name);
-      if (!last) {
-        struct stat st;
-        if (found.empty() || ::stat((path + "/" + found).c_str(), &st) != 0 ||
-            !S_ISDIR(st.st_mode)) {
-          return DosError::path_not_found;
-        }
-      }
-      path += "/" + (found.empty() ? name : found);
-    }
-    out = path;
     return DosError::none;
   }
 

@@ -18,7 +18,7 @@ namespace rt {
 
 enum class OpenMode { Input, Output, Append, Random };
 
-struct ChannelEntry;  // one open channel; its fields belong to textfile.cpp
+struct ChannelEntry;  // one open channel (runtime/channel.h)
 
 // The channel table of a run, in the order the channels were opened.
 struct ChannelTable {

@@ -1,0 +1,166 @@
+// File: channel.h
+// One open channel as the text-file services keep it: what it does, decided
+// once when it is opened, and its read, write and record buffers, each used by
+// one source file; and the lookup of channels in the run's channel table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "runtime/errors.h"
+#include "runtime/print.h"
+#include "runtime/run.h"
+#include "runtime/text.h"
+#include "runtime/textfile.h"
+
+namespace rt {
+
+constexpr uint8_t kCtrlZ = 0x1A;  // ends a disk file for reading
+
+// Where a channel's bytes go to or come from.
+enum class Endpoint : uint8_t {
+  disk,      // a disk name: a file, or the character device the name turned out to be
+  device,    // a named printer or serial port, through its handle
+  screen,    // SCRN: the screen services, at the screen's own column
+  console,   // CONS: the screen services, with a column of its own
+  keyboard,  // KYBD: the character codes of keys
+};
+
+// What a channel does, decided when it is opened from its name, its mode and
+// what the system says the name is. Reading and writing test these, never the
+// mode or the device.
+struct ChannelPolicy {
+  Endpoint endpoint = Endpoint::disk;
+  bool readable = false;  // items and the end test (Input, Random)
+  bool writable = false;  // the file sink (Output, Append, Random)
+  // Read and written in blocks. A character device is not: each write goes to
+  // it at once, without its Ctrl-Z bytes, and its failures are device errors.
+  bool buffered = true;
+  bool ctrl_z_ends_input = true;  // a Ctrl-Z byte ends the input for good
+  bool cr_alone = false;  // a line ends with CR alone: written so, and a read item ends at a CR
+  // Random: the end test is the mark of the last record read, and a buffered
+  // file is read and written where the last record or item read ended.
+  bool random = false;
+  bool records = false;  // the record services work (Random on a disk name)
+  int width = 255;       // the sink's width: printing never breaks a line by itself
+};
+
+// Bytes read ahead from the file, and the item collected from them. Used by
+// read_buffer.cpp and item_reader.cpp; a record read moves it (records.cpp).
+struct ReadBuffer {
+  // bytes[position, count) are the bytes not yet taken; bytes[0] lies at byte
+  // `origin` of the file.
+  std::vector<char> bytes;
+  size_t count = 0;
+  size_t position = 0;
+  uint64_t origin = 0;
+  bool more_data = true;  // cleared at the end of the file or at a Ctrl-Z; a short record clears it
+  Text item;              // an item that is not read where it lies in the buffer is collected here
+
+  // The file position of the next byte to take.
+  uint64_t file_position() const { return origin + position; }
+  // Forgets the bytes held: the next read starts at byte `at` of the file.
+  void restart_at(uint64_t at) {
+    origin = at;
+    count = position = 0;
+  }
+};
+
+// Bytes waiting to be written, and the sink's column. Used by file_sink.cpp.
+struct WriteBuffer {
+  std::unique_ptr<char[]> bytes;  // bytes[0, count) wait for the next flush; null when unbuffered
+  size_t count = 0;
+  size_t block = 0;               // how many bytes a flush writes at most
+  uint8_t column = 0;             // 0 stands for column 1; wraps after 256 advances
+  bool truncate_pending = false;  // Output: cut the file to 0 at the first flush
+};
+
+// The record buffer of a Random channel and a stretch of the file read ahead
+// of it. Used by records.cpp; a write drops the read-ahead (file_sink.cpp).
+struct RecordBuffer {
+  std::vector<char> record;
+  std::vector<char> ahead;  // ahead[0, ahead_count) is byte ahead_start onwards
+  size_t ahead_count = 0;
+  uint64_t ahead_start = 0;
+
+  // Forgets the read-ahead: the next record is read afresh.
+  void forget_ahead() { ahead_count = 0; }
+};
+
+struct ChannelEntry;
+
+// The print sink of a channel (file_sink.cpp).
+class ChannelSink : public PrintSink {
+ public:
+  explicit ChannelSink(ChannelEntry& entry) : entry_(entry) {}
+  int column() const override;
+  int width() const override;
+  void write(const char* bytes, size_t n) override;
+  void line_end() override;
+
+ private:
+  ChannelEntry& entry_;
+};
+
+// One open channel.
+struct ChannelEntry {
+  ChannelEntry() : sink(*this) {}
+  ~ChannelEntry() {
+    // A run torn down with channels still open (a test) gives their handles back.
+    if (files != nullptr && handle >= 0) files->close(handle);
+  }
+  ChannelEntry(const ChannelEntry&) = delete;
+  ChannelEntry& operator=(const ChannelEntry&) = delete;
+
+  int number = 0;  // the channel, 1 to 255
+  ChannelPolicy policy;
+  platform::Handle handle = -1;         // the system's handle; -1 for the screen and keyboard
+  platform::DosFiles* files = nullptr;  // the files the handle belongs to
+  Text full_name;                       // the normalised name of a disk file
+  ReadBuffer read;
+  WriteBuffer write;
+  RecordBuffer records;
+  ChannelSink sink;
+};
+
+// The channel table of the current run.
+inline ChannelTable& channel_table() {
+  return current_run().channels;
+}
+
+inline void check_channel_number(int channel) {
+  if (channel < 1 || channel > 255) run_error(kBadFileNameOrNumber);
+}
+
+// The entry of a channel, or null when it is not open.
+inline ChannelEntry* find_entry(int channel) {
+  for (auto& entry : channel_table().entries) {
+    if (entry->number == channel) return entry.get();
+  }
+  return nullptr;
+}
+
+// The entry of an open channel; "Bad file name or number" for any other number.
+inline ChannelEntry& open_entry(int channel) {
+  check_channel_number(channel);
+  ChannelEntry* entry = find_entry(channel);
+  if (entry == nullptr) run_error(kBadFileNameOrNumber);
+  return *entry;
+}
+
+// Takes the entry out of the table; the caller owns it from then on
+// (channel_table.cpp).
+std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry);
+
+// A read or write the system refused: the channel is closed, then the error
+// raised (file_close.cpp).
+[[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code);
+
+// Writes the bytes waiting in the write buffer; the first flush of an Output
+// file cuts it to 0 first (file_sink.cpp).
+void flush(ChannelEntry& entry);
+
+}  // namespace rt

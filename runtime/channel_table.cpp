@@ -1,0 +1,28 @@
+// File: channel_table.cpp
+// The channel table of a run: its entries in the order they were opened, and
+// the printer the printer echo opened.
+#include <memory>
+
+#include "runtime/channel.h"
+
+namespace rt {
+
+ChannelTable::ChannelTable() = default;
+
+ChannelTable::~ChannelTable() {
+  if (printer_files != nullptr && printer >= 0) printer_files->close(printer);
+}
+
+std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry) {
+  auto& entries = channel_table().entries;
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->get() == &entry) {
+      std::unique_ptr<ChannelEntry> owned = std::move(*it);
+      entries.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace rt

@@ -1,0 +1,54 @@
+// File: file_close.cpp
+// Closing channels: buffered output written first, then the handle given back
+// and the entry removed; and the close of a channel whose read or write the
+// system refused, before its error is raised.
+#include <initializer_list>
+#include <memory>
+
+#include "platform/dos_files.h"
+#include "runtime/channel.h"
+#include "runtime/errors.h"
+#include "runtime/file_errors.h"
+
+namespace rt {
+
+namespace {
+
+// Closes one entry: buffered output is written first, then the handle closed.
+void close_entry(ChannelEntry& e) {
+  if (e.write.bytes != nullptr) flush(e);  // closes the channel itself when the write fails
+  std::unique_ptr<ChannelEntry> done = take_entry(e);
+  if (done->handle >= 0) {
+    platform::DosError err = done->files->close(done->handle);
+    done->handle = -1;
+    if (err != platform::DosError::none) run_error(io_error(err, !done->policy.buffered));
+  }
+}
+
+}  // namespace
+
+void fail_channel(ChannelEntry& entry, uint16_t code) {
+  std::unique_ptr<ChannelEntry> doomed = take_entry(entry);
+  if (doomed && doomed->handle >= 0) {
+    doomed->files->close(doomed->handle);
+    doomed->handle = -1;
+  }
+  run_error(code);
+}
+
+void file_close(std::initializer_list<int> channels) {
+  if (channels.size() == 0) {
+    file_close_all();
+    return;
+  }
+  for (int channel : channels) {
+    if (ChannelEntry* e = channel >= 1 && channel <= 255 ? find_entry(channel) : nullptr)
+      close_entry(*e);
+  }
+}
+
+void file_close_all() {
+  while (!channel_table().entries.empty()) close_entry(*channel_table().entries.front());
+}
+
+}  // namespace rt

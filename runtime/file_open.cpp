@@ -1,0 +1,244 @@
+// File: file_open.cpp
+// Opening a channel: the checks in their order, a named device or a disk file
+// opened with the errors of each mode, what the channel does decided once from
+// its name, mode and what the system says it is, its buffers, and the write
+// position of Append.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/dos_files.h"
+#include "runtime/channel.h"
+#include "runtime/dos_names.h"
+#include "runtime/errors.h"
+#include "runtime/file_errors.h"
+#include "runtime/run.h"
+
+namespace rt {
+
+using platform::Access;
+using platform::DosError;
+using platform::DosFiles;
+using platform::Handle;
+
+namespace {
+
+constexpr int kDefaultRecordLength = 512;
+constexpr int kDefaultRandomLength = 128;
+constexpr int kMaxRecordLength = 32767;  // the record length is a 16-bit number
+constexpr uint64_t kAppendScan = 128;    // Append looks for a Ctrl-Z this far back
+
+// Disk files are read and written in blocks of 64 KiB (or of the record length
+// when that is larger). The bytes that reach a channel or a file are the same as
+// with blocks of the record length: a disk file gives the same bytes however it
+// is cut, and a file written on a channel is never open on another one.
+constexpr size_t kDiskBlock = 64 * 1024;
+
+Access access_of(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Input:
+      return Access::read;
+    case OpenMode::Output:
+      return Access::write;
+    default:
+      return Access::read_write;
+  }
+}
+
+// What a channel opened in mode does: a disk name is buffered unless the
+// system says it is a character device; the device's own rules come from the
+// named device (null for a disk name).
+ChannelPolicy policy_of(OpenMode mode, bool char_device, const NamedDevice* device) {
+  ChannelPolicy p;
+  p.endpoint = device != nullptr ? device->endpoint : Endpoint::disk;
+  p.readable = mode == OpenMode::Input || mode == OpenMode::Random;
+  p.writable = mode != OpenMode::Input;
+  p.buffered = !char_device;
+  p.ctrl_z_ends_input = !char_device;
+  p.cr_alone = device != nullptr && device->cr_alone;
+  p.random = mode == OpenMode::Random;
+  p.records = p.random && p.endpoint == Endpoint::disk;
+  p.width = device != nullptr ? device->width : 255;
+  return p;
+}
+
+// A new, empty entry; "Out of memory" when there is no room.
+std::unique_ptr<ChannelEntry> make_entry(int channel) {
+  try {
+    auto e = std::make_unique<ChannelEntry>();
+    e->number = channel;
+    e->files = &current_run().files;
+    return e;
+  } catch (const std::bad_alloc&) {
+    run_error(kOutOfMemory);
+  }
+}
+
+// Gives the entry its buffers once its policy is known: blocks of the record
+// length on a character device (length 1: unbuffered), larger blocks for disk
+// files. A Random channel writes through, without a write buffer.
+void make_buffers(ChannelEntry& e, int record_length) {
+  try {
+    const ChannelPolicy& p = e.policy;
+    size_t length = size_t(record_length);
+    size_t block = p.buffered ? std::max(length, kDiskBlock) : length;
+    e.read.bytes.assign(p.readable ? block : 0, '\0');
+    e.write.block = block;
+    // 15 bytes behind the block for column_after_in_block to read.
+    if (p.buffered && p.writable && !p.random) e.write.bytes = std::make_unique<char[]>(block + 15);
+    if (p.random) {
+      e.records.record.assign(length, '\0');
+      e.records.ahead.assign(p.buffered ? std::max(length, kDiskBlock / length * length) : length,
+                             '\0');
+    }
+  } catch (const std::bad_alloc&) {
+    run_error(kOutOfMemory);
+  }
+}
+
+// Opens a named device on the entry: unbuffered, one byte a read.
+void open_named_device(ChannelEntry& e, const NamedDevice& device, OpenMode mode,
+                       TextView options) {
+  if (!device.available) run_error(kDeviceUnavailable);
+  if ((device.modes & mode_bit(mode)) == 0) run_error(kBadFileMode);
+  if (device.printer && !printer_options_ok(options)) run_error(kBadFileName);
+  // The screen and the printers only take output; a serial port in Append mode
+  // writes as Output does.
+  if (!device.readable || mode == OpenMode::Append) mode = OpenMode::Output;
+  e.policy = policy_of(mode, true, &device);
+  if (device.endpoint == Endpoint::device) {
+    Handle h = -1;
+    DosError err = e.files->open_device(device.name, access_of(mode), h);
+    if (err != DosError::none) run_error(device_open_error(err));
+    e.handle = h;
+  }
+  make_buffers(e, 1);
+}
+
+// Opens a file that does not exist yet: created empty, then opened again with
+// the mode's access.
+DosError create_then_open(ChannelEntry& e, OpenMode mode, Access access, Handle& h) {
+  DosFiles& files = *e.files;
+  Handle created = -1;
+  DosError err = files.create(e.full_name, created);
+  if (err != DosError::none) run_error(creation_error(err, mode));
+  files.close(created);
+  return files.open(e.full_name, access, h);
+}
+
+// A refused access: Random falls back to write-only and then read-only access;
+// Append tries write-only only to tell the refusal apart.
+DosError retry_refused(ChannelEntry& e, OpenMode mode, DosError err, Handle& h) {
+  DosFiles& files = *e.files;
+  if (mode == OpenMode::Random) {
+    for (Access fallback : {Access::write, Access::read}) {
+      err = files.open(e.full_name, fallback, h);
+      if (err == DosError::none) return err;
+    }
+  } else if (mode == OpenMode::Append) {
+    DosError retry = files.open(e.full_name, Access::write, h);
+    if (retry == DosError::none) {
+      files.close(h);
+      run_error(kPathFileAccessError);
+    }
+    err = retry;
+  }
+  return err;
+}
+
+// Output and Append need the file for themselves: no disk channel may hold it.
+void check_not_open_elsewhere(const Text& full_name) {
+  for (auto& other : channel_table().entries) {
+    if (other->policy.endpoint == Endpoint::disk && same_full_name(other->full_name, full_name)) {
+      run_error(kFileAlreadyOpen);
+    }
+  }
+}
+
+// Opens a disk file on the entry, with the errors of each mode.
+void open_disk(ChannelEntry& e, OpenMode mode, int record_length) {
+  DosFiles& files = *e.files;
+  if (mode == OpenMode::Output || mode == OpenMode::Append) check_not_open_elsewhere(e.full_name);
+  Access access = access_of(mode);
+  Handle h = -1;
+  DosError err = files.open(e.full_name, access, h);
+  if (err == DosError::not_found && mode != OpenMode::Input) {
+    err = create_then_open(e, mode, access, h);
+  }
+  // A read-only medium refuses the read-write access of Random as write-protected:
+  // that too falls back to the access that can be had.
+  bool refused = is_refusal(err) || (err == DosError::write_protected && mode == OpenMode::Random);
+  if (err != DosError::none && refused && (mode == OpenMode::Append || mode == OpenMode::Random)) {
+    err = retry_refused(e, mode, err, h);
+  }
+  if (err != DosError::none) run_error(open_error(err, mode));
+  e.handle = h;
+  // A name that is a character device is unbuffered (but keeps the record
+  // length of Random), and Append on it writes as Output does.
+  bool char_device = files.is_char_device(h);
+  if (char_device && mode != OpenMode::Random) record_length = 1;
+  if (char_device && mode == OpenMode::Append) mode = OpenMode::Output;
+  e.policy = policy_of(mode, char_device, nullptr);
+  e.write.truncate_pending = mode == OpenMode::Output && !char_device;
+  make_buffers(e, record_length);
+}
+
+// Append: the write position goes on the first Ctrl-Z of the file's last 128
+// bytes, so the new text overwrites it; without one, at the end of the file.
+DosError place_append_position(ChannelEntry& e) {
+  DosFiles& files = *e.files;
+  uint64_t size = 0;
+  DosError err = files.size(e.handle, size);
+  if (err != DosError::none || size == 0) return err;
+  uint64_t start = size > kAppendScan ? size - kAppendScan : 0;
+  err = files.seek(e.handle, start);
+  if (err != DosError::none) return err;
+  char tail[kAppendScan];
+  size_t have = 0;
+  while (have < size - start) {
+    size_t got = 0;
+    err = files.read(e.handle, tail + have, size_t(size - start) - have, got);
+    if (err != DosError::none) return err;
+    if (got == 0) break;
+    have += got;
+  }
+  const void* z = std::memchr(tail, kCtrlZ, have);
+  uint64_t position =
+      z != nullptr ? start + uint64_t(static_cast<const char*>(z) - tail) : start + have;
+  return files.seek(e.handle, position);
+}
+
+}  // namespace
+
+void file_open(TextView name, int channel, int record_length, OpenMode mode) {
+  if (name.empty()) run_error(kBadFileNameOrNumber);
+  const NamedDevice* device = named_device(name);
+  Text full_name;
+  if (device == nullptr) full_name = normalise_dos_name(name);
+  check_channel_number(channel);
+  if (find_entry(channel) != nullptr) run_error(kFileAlreadyOpen);
+  if (record_length == -1) {
+    record_length = mode == OpenMode::Random ? kDefaultRandomLength : kDefaultRecordLength;
+  }
+  if (record_length < 1 || record_length > kMaxRecordLength) run_error(kIllegalFunctionCall);
+
+  std::unique_ptr<ChannelEntry> e = make_entry(channel);
+  if (device != nullptr) {
+    open_named_device(*e, *device, mode, name.substr(5));
+  } else {
+    e->full_name = std::move(full_name);
+    open_disk(*e, mode, record_length);
+    if (mode == OpenMode::Append && e->policy.buffered) {
+      DosError err = place_append_position(*e);
+      if (err != DosError::none) run_error(io_error(err, false));  // the entry closes the handle
+    }
+  }
+  try {
+    channel_table().entries.push_back(std::move(e));
+  } catch (const std::bad_alloc&) {
+    run_error(kOutOfMemory);
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,145 @@
+// File: file_sink.cpp
+// The print sink of a channel: bytes gathered in the write buffer and written
+// a block at a time, or sent at once to a character device or the screen; the
+// column counted as they are written.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "runtime/channel.h"
+#include "runtime/column_scan.h"
+#include "runtime/errors.h"
+#include "runtime/file_errors.h"
+#include "runtime/screen.h"
+
+namespace rt {
+
+using platform::DosError;
+
+namespace {
+
+// Sends bytes to the channel's file, device or screen at once; a refusal or a
+// short write closes the channel and raises.
+void write_through(ChannelEntry& e, const char* bytes, size_t n) {
+  if (n == 0) return;
+  const ChannelPolicy& policy = e.policy;
+  if (policy.endpoint == Endpoint::screen || policy.endpoint == Endpoint::console) {
+    screen_put_text(bytes, n);
+    return;
+  }
+  if (policy.random && policy.buffered) {
+    // Random channels write where the last record or item read ended.
+    uint64_t at = e.read.file_position();
+    DosError err = e.files->seek(e.handle, at);
+    if (err != DosError::none) fail_channel(e, io_error(err, false));
+    e.read.restart_at(at + n);
+    e.records.forget_ahead();
+  }
+  size_t written = 0;
+  DosError err = e.files->write(e.handle, bytes, n, written);
+  if (err != DosError::none) fail_channel(e, io_error(err, !policy.buffered));
+  if (written < n) fail_channel(e, policy.buffered ? kDiskFull : kDeviceIOError);
+}
+
+// memcpy for the few bytes of most writes (a field, a separator, a line end):
+// two overlapping moves of a fixed size, inline, instead of a library call.
+inline void copy_bytes(char* to, const char* from, size_t n) {
+  if (n > 16 && n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+// A character device takes no Ctrl-Z bytes: the runs between them go through.
+void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
+  const char* end = bytes + n;
+  while (bytes < end) {
+    const char* z = static_cast<const char*>(std::memchr(bytes, kCtrlZ, size_t(end - bytes)));
+    const char* stop = z != nullptr ? z : end;
+    write_through(e, bytes, size_t(stop - bytes));
+    bytes = z != nullptr ? z + 1 : end;
+  }
+}
+
+// ChannelSink::write beyond its common case: devices, Random channels, and
+// bytes that fill the write buffer.
+[[gnu::noinline]] void write_bytes(ChannelEntry& e, const char* bytes, size_t n) {
+  WriteBuffer& w = e.write;
+  if (e.policy.endpoint != Endpoint::screen) w.column = column_after(w.column, bytes, n);
+  if (!e.policy.buffered) {
+    write_unbuffered(e, bytes, n);
+    return;
+  }
+  if (e.policy.random) {
+    write_through(e, bytes, n);
+    return;
+  }
+  while (n > 0) {
+    if (w.count == w.block) flush(e);
+    size_t take = std::min(n, w.block - w.count);
+    std::memcpy(w.bytes.get() + w.count, bytes, take);
+    w.count += take;
+    bytes += take;
+    n -= take;
+  }
+}
+
+}  // namespace
+
+void flush(ChannelEntry& e) {
+  WriteBuffer& w = e.write;
+  if (w.truncate_pending) {
+    DosError err = e.files->seek(e.handle, 0);
+    if (err == DosError::none) err = e.files->truncate(e.handle);
+    if (err != DosError::none) fail_channel(e, io_error(err, false));
+    w.truncate_pending = false;
+  }
+  size_t pending = w.count;
+  w.count = 0;
+  write_through(e, w.bytes.get(), pending);
+}
+
+int ChannelSink::column() const {
+  if (entry_.policy.endpoint == Endpoint::screen) return screen_column();
+  return entry_.write.column + 1;
+}
+
+int ChannelSink::width() const {
+  return entry_.policy.width;
+}
+
+void ChannelSink::write(const char* bytes, size_t n) {
+  WriteBuffer& w = entry_.write;
+  if (w.bytes != nullptr && w.block - w.count >= n) {
+    // The common case: a disk file's bytes that fit in its write buffer.
+    char* to = w.bytes.get() + w.count;
+    copy_bytes(to, bytes, n);
+    w.column = column_after_in_block(w.column, to, n);
+    w.count += n;
+    return;
+  }
+  write_bytes(entry_, bytes, n);
+}
+
+void ChannelSink::line_end() {
+  const bool cr_alone = entry_.policy.cr_alone;
+  write(cr_alone ? "\r" : "\r\n", cr_alone ? 1 : 2);
+}
+
+PrintSink& file_sink(int channel) {
+  ChannelEntry& e = open_entry(channel);
+  if (!e.policy.writable) run_error(kBadFileMode);
+  return e.sink;
+}
+
+}  // namespace rt

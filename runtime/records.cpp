@@ -1,0 +1,77 @@
+// File: records.cpp
+// The record services of Random channels: a record read into the record
+// buffer from a stretch of the file read ahead, and the size of the file.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "runtime/channel.h"
+#include "runtime/errors.h"
+#include "runtime/file_errors.h"
+
+namespace rt {
+
+using platform::DosError;
+
+namespace {
+
+// The record buffer gets the record at byte `at`: from the read-ahead when it
+// holds all of it, else read afresh from the file so that a file that grows is
+// followed. A short record is padded with zero bytes and marks the channel at
+// its end.
+void load_record(ChannelEntry& e, uint64_t at) {
+  RecordBuffer& b = e.records;
+  size_t length = b.record.size();
+  if (!(b.ahead_count >= length && at >= b.ahead_start &&
+        at - b.ahead_start <= b.ahead_count - length)) {
+    b.ahead_count = 0;
+    b.ahead_start = at;
+    DosError err = e.files->seek(e.handle, at);
+    if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered));
+    while (b.ahead_count < b.ahead.size()) {
+      size_t got = 0;
+      err = e.files->read(e.handle, b.ahead.data() + b.ahead_count, b.ahead.size() - b.ahead_count,
+                          got);
+      if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered));
+      if (got == 0) break;
+      b.ahead_count += got;
+    }
+  }
+  size_t offset = size_t(at - b.ahead_start);
+  size_t have = std::min(length, b.ahead_count - std::min(offset, b.ahead_count));
+  std::memcpy(b.record.data(), b.ahead.data() + offset, have);
+  std::memset(b.record.data() + have, 0, length - have);
+  e.read.more_data = have == length;
+  // A short record is read afresh next time: the file may have grown meanwhile.
+  if (have < length) b.forget_ahead();
+}
+
+}  // namespace
+
+int64_t file_length(int channel) {
+  ChannelEntry& e = open_entry(channel);
+  if (e.handle < 0) return 0;  // the screen and the keyboard hold no bytes
+  uint64_t size = 0;
+  DosError err = e.files->size(e.handle, size);
+  if (err != DosError::none) run_error(io_error(err, !e.policy.buffered));
+  return static_cast<int64_t>(std::min<uint64_t>(size, INT64_MAX));
+}
+
+void record_get(int channel, int32_t n) {
+  ChannelEntry& e = open_entry(channel);
+  if (!e.policy.records) run_error(kBadFileMode);
+  if (n < 1) run_error(kBadRecordNumber);
+  uint64_t at = uint64_t(n - 1) * uint64_t(e.records.record.size());
+  if (at > 0xFFFFFFFFull) run_error(kBadRecordNumber);
+  load_record(e, at);
+  e.read.restart_at(at + e.records.record.size());  // sequential reading and writing go on after it
+}
+
+std::string_view record_text(int channel) {
+  ChannelEntry& e = open_entry(channel);
+  if (!e.policy.records) run_error(kBadFileMode);
+  return std::string_view(e.records.record.data(), e.records.record.size());
+}
+
+}  // namespace rt

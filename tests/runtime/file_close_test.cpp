@@ -1,0 +1,138 @@
+// File: file_close_test.cpp
+// Closing channels over files in memory, and the close that a refused read or
+// write makes before its error is raised.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/errors.h"
+#include "runtime/textfile.h"
+#include "tests/runtime/textfile_fixture.h"
+
+namespace {
+
+using platform::DosError;
+using platform::FileCall;
+using rt::OpenMode;
+using testing_support::error_of;
+using testing_support::TextFileTest;
+
+// ---------------------------------------------------------------------------
+// Closing
+
+TEST_F(TextFileTest, closing_skips_channels_that_are_not_open) {
+  rt::file_open("A.TXT", 1, -1, OpenMode::Output);
+  rt::file_open("B.TXT", 3, -1, OpenMode::Output);
+  put(1, "one");
+  put(3, "three");
+  rt::file_close({2, 3, 300, 0});
+  EXPECT_EQ(file("B.TXT"), "three");
+  EXPECT_EQ(file("A.TXT"), "") << "channel 1 is still buffering";
+  EXPECT_TRUE(is_open(1));
+  rt::file_close({});
+  EXPECT_EQ(file("A.TXT"), "one");
+  EXPECT_EQ(files.open_handles(), 0u);
+  rt::file_close({1});  // nothing left: no error
+}
+
+TEST_F(TextFileTest, a_failing_close_leaves_the_other_channels_to_close) {
+  rt::file_open("A.TXT", 1, -1, OpenMode::Output);
+  rt::file_open("B.TXT", 2, -1, OpenMode::Output);
+  put(1, "aaa");
+  put(2, "bbb");
+  files.fail_nth(FileCall::write, 1, DosError::disk_full);
+  EXPECT_EQ(error_of([] { rt::file_close_all(); }), rt::kDiskFull);
+  EXPECT_FALSE(is_open(1));
+  EXPECT_TRUE(is_open(2));
+  rt::file_close_all();
+  EXPECT_EQ(file("A.TXT"), "");
+  EXPECT_EQ(file("B.TXT"), "bbb");
+  EXPECT_EQ(files.open_handles(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Refused reads and writes
+
+TEST_F(TextFileTest, refused_writes_close_the_channel_first) {
+  struct Case {
+    const char* name;
+    DosError error;
+    size_t short_by;
+    int code;
+    std::string left;
+  };
+  const Case cases[] = {
+      {"disk full", DosError::disk_full, 0, rt::kDiskFull, ""},
+      {"short write", DosError::none, 2, rt::kDiskFull, "hello wor"},
+      {"permission denied", DosError::access_denied, 0, rt::kPathFileAccessError, ""},
+      {"sharing violation", DosError::sharing_violation, 0, rt::kPermissionDenied, ""},
+      {"write-protected", DosError::write_protected, 0, rt::kPermissionDenied, ""},
+      {"drive failure", DosError::device_error, 0, rt::kDeviceIOError, ""},
+      {"drive not ready", DosError::drive_not_ready, 0, rt::kDiskNotReady, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file("OUT.TXT") = "old";
+    rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+    put(1, "hello world");
+    files.fail_nth(FileCall::write, 1, c.error, c.short_by);
+    EXPECT_EQ(error_of([] { rt::file_close({1}); }), c.code);
+    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(files.open_handles(), 0u);
+    EXPECT_EQ(file("OUT.TXT"), c.left);
+  }
+}
+
+TEST_F(TextFileTest, disk_full_in_a_later_block_keeps_the_blocks_before_it) {
+  std::string text;
+  for (int i = 0; text.size() < 400000; ++i) text += std::to_string(i) + ",";
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  files.fail_nth(FileCall::write, 2, DosError::disk_full);
+  int code = error_of([&] {
+    for (size_t at = 0; at < text.size(); at += 512) put(1, text.substr(at, 512));
+  });
+  EXPECT_EQ(code, rt::kDiskFull);
+  EXPECT_FALSE(is_open(1));
+  const std::string& left = file("OUT.TXT");
+  EXPECT_GT(left.size(), 0u);
+  EXPECT_LT(left.size(), text.size());
+  EXPECT_EQ(left, text.substr(0, left.size()));
+}
+
+TEST_F(TextFileTest, refused_truncation_closes_the_channel) {
+  file("OUT.TXT") = "old";
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  files.fail_nth(FileCall::truncate, 1, DosError::write_protected);
+  EXPECT_EQ(error_of([] { rt::file_close({1}); }), rt::kPermissionDenied);
+  EXPECT_FALSE(is_open(1));
+  EXPECT_EQ(file("OUT.TXT"), "old");
+}
+
+TEST_F(TextFileTest, refused_reads_close_the_channel_first) {
+  struct Case {
+    const char* name;
+    DosError error;
+    bool char_device;
+    int code;
+  };
+  const Case cases[] = {
+      {"refused", DosError::access_denied, false, rt::kPathFileAccessError},
+      {"locked", DosError::lock_violation, false, rt::kPermissionDenied},
+      {"unknown medium", DosError::unknown_media, false, rt::kDiskMediaError},
+      {"refused on a character device", DosError::access_denied, true, rt::kDeviceIOError},
+      {"timeout on a character device", DosError::device_timeout, true, rt::kDeviceTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file("IN.TXT") = "data\r\n";
+    files.char_devices.clear();
+    if (c.char_device) files.char_devices.insert("C:\\IN.TXT");
+    rt::file_open("IN.TXT", 1, -1, OpenMode::Input);
+    files.fail_nth(FileCall::read, 1, c.error);
+    EXPECT_EQ(error_of([] { rt::file_read_item(1); }), c.code);
+    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(files.open_handles(), 0u);
+  }
+}
+
+}  // namespace

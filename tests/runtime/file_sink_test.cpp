@@ -1,0 +1,87 @@
+// File: file_sink_test.cpp
+// Writing through the file sink over files in memory: Output replacing its
+// file, many blocks, and the column the sink counts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/textfile.h"
+#include "tests/runtime/textfile_fixture.h"
+
+namespace {
+
+using rt::OpenMode;
+using testing_support::TextFileTest;
+
+TEST_F(TextFileTest, output_replaces_the_file_at_its_first_flush) {
+  file("OUT.TXT") = "old content that is longer";
+  rt::file_open("out.txt", 1, -1, OpenMode::Output);
+  EXPECT_EQ(file("OUT.TXT"), "old content that is longer") << "nothing is cut before a flush";
+  put(1, "new");
+  rt::file_sink(1).line_end();
+  rt::file_close({1});
+  EXPECT_EQ(file("OUT.TXT"), "new\r\n");
+}
+
+TEST_F(TextFileTest, output_closed_at_once_leaves_an_empty_file) {
+  file("OLD.TXT") = "something";
+  rt::file_open("OLD.TXT", 1, -1, OpenMode::Output);
+  rt::file_open("NEW.TXT", 2, -1, OpenMode::Output);
+  EXPECT_TRUE(exists("NEW.TXT"));
+  rt::file_close_all();
+  EXPECT_EQ(file("OLD.TXT"), "");
+  EXPECT_EQ(file("NEW.TXT"), "");
+}
+
+TEST_F(TextFileTest, output_of_many_blocks_arrives_whole) {
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  rt::file_open("BIG.TXT", 1, -1, OpenMode::Output);
+  for (size_t at = 0; at < text.size(); at += 1000) put(1, text.substr(at, 1000));
+  rt::file_close({1});
+  EXPECT_EQ(file("BIG.TXT"), text);
+}
+
+TEST_F(TextFileTest, sink_column_counts_printable_bytes_in_eight_bits) {
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  rt::PrintSink& sink = rt::file_sink(1);
+  EXPECT_EQ(sink.width(), 255);
+  EXPECT_EQ(sink.column(), 1);
+  put(1, std::string(200, 'x'));
+  EXPECT_EQ(sink.column(), 201);
+  sink.line_end();
+  EXPECT_EQ(sink.column(), 1);
+  put(1, "ab\n");
+  EXPECT_EQ(sink.column(), 3) << "an LF leaves the column";
+  put(1, std::string("\t\x01\x1B", 3));
+  EXPECT_EQ(sink.column(), 3) << "control bytes leave the column";
+  put(1, "x\ry");
+  EXPECT_EQ(sink.column(), 2) << "a CR inside a run goes back to column 1";
+  put(1, std::string(255, 'z'));
+  EXPECT_EQ(sink.column(), 1) << "256 advances come back to column 1";
+  put(1, std::string(40, 'a') + "\r" + std::string(39, 'b') + "\x01");
+  EXPECT_EQ(sink.column(), 40) << "the same in a long run";
+  rt::file_close({1});
+  EXPECT_EQ(file("OUT.TXT").substr(200, 5), "\r\nab\n");
+}
+
+TEST_F(TextFileTest, sink_column_sees_only_the_bytes_just_written) {
+  // A block of CRs is written out, and its bytes stay behind in the output
+  // block: the short writes after it count only their own bytes, whatever
+  // their length and wherever in the block they land.
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  rt::PrintSink& sink = rt::file_sink(1);
+  put(1, std::string(65536, '\r'));
+  put(1, "a");
+  EXPECT_EQ(sink.column(), 2);
+  int expected = 2;
+  for (size_t n = 1; n <= 40; ++n) {
+    put(1, std::string(n, 'x'));
+    expected = (expected - 1 + int(n)) % 256 + 1;
+    ASSERT_EQ(sink.column(), expected) << n;
+  }
+  rt::file_close({1});
+  EXPECT_EQ(file("OUT.TXT").size(), 65536u + 1 + 40 * 41 / 2);
+}
+
+}  // namespace
