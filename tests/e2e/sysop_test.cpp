@@ -418,8 +418,12 @@ TEST(ReadmeCommands, install_puts_programs_pages_and_the_example_board_in_the_pr
     SCOPED_TRACE(program);
     Shell version = run_shell((prefix / "bin" / program).string() + " --version", scratch.path());
     EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
-    EXPECT_EQ(read_file(prefix / "share/man/man1" / (std::string(program) + ".1")),
-              read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
+    EXPECT_EQ(
+        testing_support::run_command(
+            "gzip -dc " +
+            sh_quoted((prefix / "share/man/man1" / (std::string(program) + ".1.gz")).string()))
+            .output,
+        read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
   }
   fs::path docs = prefix / "share/doc/board-tools";
   EXPECT_EQ(read_file(docs / "README.md"), read_file(fs::path(kSource) / "README.md"));
