@@ -63,13 +63,14 @@ struct Shell {
   std::string err;
 };
 
-// Runs a bash script in dir, with no standard input and the built programs
-// first on PATH, as a sysop's shell would after installing them.
+// Runs a bash script in dir, with no standard input and the programs of bin
+// (the built ones by default) first on PATH, as a sysop's shell would after
+// installing them.
 Shell run_shell(const std::string& script, const std::string& dir,
-                const std::map<std::string, std::string>& env = {}) {
+                const std::map<std::string, std::string>& env = {}, const std::string& bin = kBin) {
   TempDir scratch;
   fs::path file = fs::path(scratch.path()) / "script.sh";
-  std::string text = "export PATH=" + sh_quoted(kBin) + ":\"$PATH\"\n";
+  std::string text = "export PATH=" + sh_quoted(bin) + ":\"$PATH\"\n";
   for (const auto& [name, value] : env) text += "export " + name + "=" + sh_quoted(value) + "\n";
   text += "cd " + sh_quoted(dir) + " || exit 99\n" + script + "\n";
   write_file(file, text);
@@ -323,66 +324,127 @@ std::vector<Block> readme_blocks() {
   return blocks;
 }
 
-// The README's shell blocks, each named by its first command.
-std::map<std::string, std::vector<std::string>> readme_commands() {
-  std::map<std::string, std::vector<std::string>> commands;
-  for (const Block& b : readme_blocks()) {
-    if (b.language == "sh" && !b.lines.empty()) commands[b.lines.front()] = b.lines;
+// The README's shell blocks in its order.
+std::vector<Block> readme_shell_blocks() {
+  std::vector<Block> blocks;
+  for (Block& b : readme_blocks()) {
+    if (b.language == "sh" && !b.lines.empty()) blocks.push_back(std::move(b));
   }
-  return commands;
+  return blocks;
 }
 
-// The blocks that the tests below run, by their first command.
-const char* const kKnownBlocks[] = {
-    "scripts/demo",
-    "scripts/test",
-    "cmake --install build --prefix /usr/local",
-    "cpack --config build/CPackConfig.cmake -B build/package",
-    "gleanlog --help",
-    "cd /srv/bbs",
-    "examples/nightly.sh /srv/bbs",
-    "bench/run",
+// Where the README's commands run in the test: a fresh clone stands in for the
+// newcomer's checkout, and scratch places for the board, the install prefix
+// and the root that the package is installed into.
+struct Places {
+  fs::path clone, board, prefix, root;
 };
 
-// A README command as the test runs it: the board, the install prefix and the
-// package's scratch places stand in for the sysop's; "build" is this build tree.
-std::string adapted(std::string command, const std::string& scratch) {
+// A README command as the test runs it: the board and the install prefix are
+// the scratch places; installing the package on this machine is not the
+// test's to do, so it is unpacked into a scratch root instead.
+std::string adapted(std::string command, const Places& at) {
   auto replace_all = [&](const std::string& from, const std::string& to) {
-    for (size_t at = command.find(from); at != std::string::npos;
-         at = command.find(from, at + to.size()))
-      command.replace(at, from.size(), to);
+    for (size_t i = command.find(from); i != std::string::npos;
+         i = command.find(from, i + to.size()))
+      command.replace(i, from.size(), to);
   };
-  replace_all("/srv/bbs", scratch + "/bbs");
-  replace_all("/usr/local", scratch + "/prefix");
-  replace_all("build/package", scratch + "/package");
-  command = std::regex_replace(command, std::regex("(^|\\s)build(?=/|\\s|$)"), "$1" + kBuild);
-  // Installing the package on this machine is not the test's to do: it unpacks
-  // it into a scratch root instead.
+  replace_all("/srv/bbs", at.board.string());
+  replace_all("/usr/local", at.prefix.string());
   std::smatch m;
   if (std::regex_match(command, m, std::regex("sudo dpkg -i (\\S+)")))
-    command = "dpkg -x " + m[1].str() + " " + scratch + "/root";
+    command = "dpkg -x " + m[1].str() + " " + sh_quoted(at.root.string());
   return command;
 }
 
-Shell run_block(const std::string& first, const std::string& scratch,
-                const std::map<std::string, std::string>& env = {}) {
-  auto commands = readme_commands();
-  auto it = commands.find(first);
-  if (it == commands.end()) {
-    ADD_FAILURE() << "the README has no block starting with " << first;
-    return {};
-  }
-  std::string script;
-  for (const std::string& line : it->second) script += adapted(line, scratch) + "\n";
-  return run_shell(script, kSource, env);
+void check_demo(const Shell& run, const Places& at) {
+  size_t bulletin = run.out.find("=== BULLET7\n");
+  ASSERT_NE(bulletin, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(bulletin + 12), without_cr(expected_bulletin()));
+  EXPECT_TRUE(contains(run.out, "Number of files added to uploadlg.def is  26"));
+  EXPECT_FALSE(contains(run.out, "exit status"));
+  for (const char* program : kPrograms) EXPECT_TRUE(fs::exists(at.clone / "build/bin" / program));
 }
 
+void check_install(const Shell&, const Places& at) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    Shell version = run_shell((at.prefix / "bin" / program).string() + " --version", at.clone);
+    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
+    fs::path page = at.prefix / "share/man/man1" / (std::string(program) + ".1.gz");
+    EXPECT_EQ(run_shell("gzip -dc " + sh_quoted(page.string()), at.clone).out,
+              read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
+  }
+  fs::path docs = at.prefix / "share/doc/board-tools";
+  EXPECT_EQ(read_file(docs / "README.md"), read_file(fs::path(kSource) / "README.md"));
+  EXPECT_EQ(read_file(docs / "examples/BULLET7.expected"), expected_bulletin());
+  // The crontab line of the README names the installed nightly job.
+  for (const Block& b : readme_blocks()) {
+    if (b.language != "crontab") continue;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(b.lines.at(0), m, std::regex("/usr/(\\S+nightly\\.sh)")));
+    fs::path job = at.prefix / m[1].str();
+    EXPECT_TRUE(fs::exists(job)) << job;
+    EXPECT_NE(fs::status(job).permissions() & fs::perms::owner_exec, fs::perms::none);
+  }
+}
+
+void check_package(const Shell& run, const Places& at) {
+  EXPECT_TRUE(fs::exists(at.clone / "build/package/board-tools_1.0.0_amd64.deb")) << run.out;
+  Shell version = run_shell((at.root / "usr/bin/postmakr").string() + " --version", at.clone);
+  EXPECT_EQ(version.out, "postmakr (board tools) 1.0.0\n");
+}
+
+void check_help(const Shell& run, const Places&) {
+  EXPECT_EQ(run.out.rfind("Usage: gleanlog\n", 0), 0u);
+  EXPECT_TRUE(contains(run.out, "\nsifter (board tools) 1.0.0\nexit status 2\n")) << run.out;
+  EXPECT_TRUE(contains(run.err, "usage: postmakr"));
+}
+
+void check_job_by_hand(const Shell& run, const Places& at) {
+  EXPECT_EQ(run.out, "gleanlog: exit status 0\npostmakr: exit status 0\n");
+  EXPECT_EQ(read_file(at.board / "BULLET7"), expected_bulletin());
+  std::string log = read_file(at.board / "NIGHTLY.LOG");
+  EXPECT_TRUE(contains(log, "Number of files added to UPLOADLG.DEF is  26"));
+  EXPECT_TRUE(contains(log, "WRITING LINE #  26"));
+  std::string found = read_file(at.board / "chess.txt");
+  EXPECT_TRUE(contains(found,
+                       "Found file listed in UPLOADLG.DEF on line  # 2\n"
+                       "C:\\RBBS\\UPLOADS\\CHESS.ZIP  MARY SMITH  ?\?-?\?-?\??\?  08:22 PM\n"))
+      << found;
+  EXPECT_TRUE(contains(found, "Found file listed in UPLOADLG.DEF on line  # 15\n"));
+  EXPECT_TRUE(contains(found, "Goodbye!"));
+}
+
+void check_nightly(const Shell&, const Places& at) {
+  EXPECT_EQ(read_file(at.board / "BULLET7"), expected_bulletin());
+  EXPECT_TRUE(contains(read_file(at.board / "NIGHTLY.LOG"), "nightly: done"));
+}
+
+// Every shell block of the README by its first command, in the README's order,
+// with what it must have done. Two are not run in that order: scripts/test is
+// the command that runs these tests (CI runs it through .ci/run), and the
+// developers' commands run long (the last test below runs what shows they work).
+const struct ReadmeStep {
+  const char* first;
+  void (*check)(const Shell&, const Places&);
+} kReadmeSteps[] = {
+    {"scripts/demo", check_demo},
+    {"scripts/test", nullptr},
+    {"cmake --install build --prefix /usr/local", check_install},
+    {"cpack --config build/CPackConfig.cmake -B build/package", check_package},
+    {"gleanlog --help", check_help},
+    {"cd /srv/bbs", check_job_by_hand},
+    {"examples/nightly.sh /srv/bbs", check_nightly},
+    {"bench/run", nullptr},
+};
+
 TEST(ReadmeCommands, every_shell_block_is_one_that_a_test_runs) {
-  auto commands = readme_commands();
-  std::set<std::string> known(std::begin(kKnownBlocks), std::end(kKnownBlocks));
-  for (const auto& [first, lines] : commands)
-    EXPECT_TRUE(known.count(first)) << "untested: " << first;
-  for (const std::string& first : known) EXPECT_TRUE(commands.count(first)) << "gone: " << first;
+  std::set<std::string> blocks, known;
+  for (const Block& b : readme_shell_blocks()) blocks.insert(b.lines.front());
+  for (const ReadmeStep& step : kReadmeSteps) known.insert(step.first);
+  for (const std::string& first : blocks) EXPECT_TRUE(known.count(first)) << "untested: " << first;
+  for (const std::string& first : known) EXPECT_TRUE(blocks.count(first)) << "gone: " << first;
   // Commands stand in shell blocks only; other blocks show files and lines.
   for (const Block& b : readme_blocks())
     EXPECT_TRUE(b.language == "sh" || b.language == "text" || b.language == "crontab" ||
@@ -390,15 +452,44 @@ TEST(ReadmeCommands, every_shell_block_is_one_that_a_test_runs) {
         << b.language;
 }
 
-TEST(ReadmeCommands, demo_prints_the_bulletin_of_the_example_board) {
+// The README's commands one after the other, as a newcomer meets them, in a
+// fresh clone of this tree (with its uncommitted changes, so that the test
+// sees what is being committed; files not yet added to git are missing there
+// as they would be in a fresh clone). Each block finds what the blocks before
+// it left: the build of scripts/demo is the one that is installed and packaged.
+TEST(ReadmeCommands, work_in_order_on_a_fresh_clone) {
+  if (run_shell("git -C " + sh_quoted(kSource) + " rev-parse", kSource).status != 0)
+    GTEST_SKIP() << "the source tree is not a git checkout";
   TempDir scratch;
-  Shell run = run_block("scripts/demo", scratch.path(), {{"BUILD_DIR", kBuild}});
-  ASSERT_EQ(run.status, 0) << run.err;
-  size_t at = run.out.find("=== BULLET7\n");
-  ASSERT_NE(at, std::string::npos) << run.out;
-  EXPECT_EQ(run.out.substr(at + 12), without_cr(expected_bulletin()));
-  EXPECT_TRUE(contains(run.out, "Number of files added to uploadlg.def is  26"));
-  EXPECT_FALSE(contains(run.out, "exit status"));
+  Places at{fs::path(scratch.path()) / "clone", fs::path(scratch.path()) / "bbs",
+            fs::path(scratch.path()) / "prefix", fs::path(scratch.path()) / "root"};
+  Shell clone =
+      run_shell("git clone -q " + sh_quoted(kSource) + " " + sh_quoted(at.clone.string()) +
+                    " && git -C " + sh_quoted(kSource) + " diff --binary HEAD | git -C " +
+                    sh_quoted(at.clone.string()) + " apply --allow-empty --whitespace=nowarn",
+                scratch.path());
+  ASSERT_EQ(clone.status, 0) << clone.err;
+
+  for (const Block& block : readme_shell_blocks()) {
+    const std::string& first = block.lines.front();
+    SCOPED_TRACE(first);
+    const ReadmeStep* step = nullptr;
+    for (const ReadmeStep& s : kReadmeSteps) {
+      if (first == s.first) step = &s;
+    }
+    ASSERT_NE(step, nullptr) << "a block no test runs";
+    if (step->check == nullptr) continue;
+    // Each command that works on the board starts from the example board.
+    fs::remove_all(at.board);
+    copy_board(at.board);
+    std::string script;
+    for (const std::string& line : block.lines) script += adapted(line, at) + "\n";
+    // The programs on PATH are the installed ones, as in the sysop's shell.
+    Shell run = run_shell(script, at.clone, {{"BUILD_DIR", ""}}, (at.prefix / "bin").string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    step->check(run, at);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(ReadmeCommands, the_test_command_is_the_one_ci_runs) {
@@ -409,90 +500,15 @@ TEST(ReadmeCommands, the_test_command_is_the_one_ci_runs) {
             fs::perms::none);
 }
 
-TEST(ReadmeCommands, install_puts_programs_pages_and_the_example_board_in_the_prefix) {
-  TempDir scratch;
-  Shell run = run_block("cmake --install build --prefix /usr/local", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  fs::path prefix = fs::path(scratch.path()) / "prefix";
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    Shell version = run_shell((prefix / "bin" / program).string() + " --version", scratch.path());
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
-    EXPECT_EQ(
-        testing_support::run_command(
-            "gzip -dc " +
-            sh_quoted((prefix / "share/man/man1" / (std::string(program) + ".1.gz")).string()))
-            .output,
-        read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
-  }
-  fs::path docs = prefix / "share/doc/board-tools";
-  EXPECT_EQ(read_file(docs / "README.md"), read_file(fs::path(kSource) / "README.md"));
-  EXPECT_EQ(read_file(docs / "examples/BULLET7.expected"), expected_bulletin());
-  // The crontab line of the README names the installed nightly job.
-  for (const Block& b : readme_blocks()) {
-    if (b.language != "crontab") continue;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(b.lines.at(0), m, std::regex("/usr/(\\S+nightly\\.sh)")));
-    fs::path job = prefix / m[1].str();
-    EXPECT_TRUE(fs::exists(job)) << job;
-    EXPECT_NE(fs::status(job).permissions() & fs::perms::owner_exec, fs::perms::none);
-  }
-}
-
-TEST(ReadmeCommands, the_package_is_built_and_unpacks_to_working_programs) {
-  TempDir scratch;
-  Shell run = run_block("cpack --config build/CPackConfig.cmake -B build/package", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
-  Shell version = run_shell(scratch.path() + "/root/usr/bin/postmakr --version", scratch.path());
-  EXPECT_EQ(version.out, "postmakr (board tools) 1.0.0\n");
-}
-
-TEST(ReadmeCommands, help_version_and_a_wrong_argument) {
-  TempDir scratch;
-  Shell run = run_block("gleanlog --help", scratch.path());
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.rfind("Usage: gleanlog\n", 0), 0u);
-  EXPECT_TRUE(contains(run.out, "\nsifter (board tools) 1.0.0\nexit status 2\n")) << run.out;
-  EXPECT_TRUE(contains(run.err, "usage: postmakr"));
-}
-
-TEST(ReadmeCommands, the_job_by_hand_writes_the_log_the_bulletin_and_the_search) {
-  TempDir scratch;
-  fs::path board = fs::path(scratch.path()) / "bbs";
-  copy_board(board);
-  Shell run = run_block("cd /srv/bbs", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "gleanlog: exit status 0\npostmakr: exit status 0\n");
-  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
-  std::string log = read_file(board / "NIGHTLY.LOG");
-  EXPECT_TRUE(contains(log, "Number of files added to UPLOADLG.DEF is  26"));
-  EXPECT_TRUE(contains(log, "WRITING LINE #  26"));
-  std::string found = read_file(board / "chess.txt");
-  EXPECT_TRUE(contains(found,
-                       "Found file listed in UPLOADLG.DEF on line  # 2\n"
-                       "C:\\RBBS\\UPLOADS\\CHESS.ZIP  MARY SMITH  ?\?-?\?-?\??\?  08:22 PM\n"))
-      << found;
-  EXPECT_TRUE(contains(found, "Found file listed in UPLOADLG.DEF on line  # 15\n"));
-  EXPECT_TRUE(contains(found, "Goodbye!"));
-}
-
-TEST(ReadmeCommands, the_nightly_job_writes_the_bulletin) {
-  TempDir scratch;
-  fs::path board = fs::path(scratch.path()) / "bbs";
-  copy_board(board);
-  Shell run = run_block("examples/nightly.sh /srv/bbs", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
-  EXPECT_TRUE(contains(read_file(board / "NIGHTLY.LOG"), "nightly: done"));
-}
-
 // The developers' commands run long (a Release build and timings, fuzzing for
 // minutes); the test runs what shows they work: the benchmark's usage, the
 // fuzz script's syntax, and a fresh set of screenshots, which must be the
 // committed ones.
 TEST(ReadmeCommands, developer_commands_and_current_screenshots) {
-  auto commands = readme_commands();
-  std::vector<std::string> lines = commands["bench/run"];
+  std::vector<std::string> lines;
+  for (const Block& b : readme_shell_blocks()) {
+    if (b.lines.front() == "bench/run") lines = b.lines;
+  }
   EXPECT_EQ(lines, (std::vector<std::string>{"bench/run", "fuzz/run-long", "scripts/screenshots"}));
   TempDir scratch;
   Shell bench = run_shell("bench/run --help", kSource);
