@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -30,6 +31,18 @@ std::string read_file(const fs::path& path) {
 std::pair<int, std::string> run(const std::string& command) {
   testing_support::CommandResult result = testing_support::run_command(command, true);
   return {result.status, result.output};
+}
+
+// Why a test cannot run here: a tool that scripts/setup installs is missing.
+// Outside CI the test is skipped; in CI it fails.
+std::optional<std::string> missing(const std::string& tool) {
+  if (std::system(("command -v " + tool + " > /dev/null").c_str()) == 0) return std::nullopt;
+  return tool + " is not installed (scripts/setup installs it)";
+}
+
+bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
 }
 
 // Builds the package into a scratch directory once for all the tests below
@@ -97,10 +110,9 @@ TEST_F(PackageTest, control_fields_name_the_package_its_release_and_its_needs) {
 // here with the reason each is accepted; any other tag fails the test, so a
 // hardening flag that goes missing shows up.
 TEST_F(PackageTest, lintian_finds_nothing_but_the_accepted_information_tags) {
-  if (std::system("command -v lintian > /dev/null") != 0) {
-    if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true")
-      FAIL() << "lintian is not installed (scripts/setup installs it)";
-    GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
+  if (auto why = missing("lintian")) {
+    if (in_ci()) FAIL() << *why;
+    GTEST_SKIP() << *why;
   }
   const std::set<std::string> kAccepted = {
       // CPack strips with plain strip, which leaves the compiler's version
@@ -138,7 +150,7 @@ std::string gunzipped(const fs::path& path) {
 }
 
 TEST_F(PackageTest, manual_pages_documents_and_the_example_board_come_along) {
-  for (const char* page : {"gleanlog.1", "postmakr.1", "sifter.1"}) {
+  for (const char* page : {"gleanlog.1", "postmakr.1", "sifter.1", "board-nightly.1"}) {
     EXPECT_EQ(gunzipped(fs::path(root()) / "usr/share/man/man1" / (std::string(page) + ".gz")),
               read_file(fs::path(kSource) / "man" / page))
         << page;
@@ -158,26 +170,75 @@ TEST_F(PackageTest, manual_pages_documents_and_the_example_board_come_along) {
     unindented += (line == " ." ? "" : line.substr(1)) + "\n";
   EXPECT_EQ(unindented, licence);
   EXPECT_TRUE(copyright.find("\nCopyright: 2026 the board tools authors\n") != std::string::npos);
-  for (const char* name : {"CALLERS", "POSTMAKR.CFG", "gleanlog.answers", "BULLET7.expected",
-                           "nightly.sh", "make_callers.py"}) {
+  for (const char* name :
+       {"CALLERS", "POSTMAKR.CFG", "gleanlog.answers", "BULLET7.expected", "make_callers.py"}) {
     EXPECT_EQ(read_file(docs / "examples" / name), read_file(fs::path(kSource) / "examples" / name))
         << name;
   }
-  EXPECT_NE(fs::status(docs / "examples/nightly.sh").permissions() & fs::perms::owner_exec,
-            fs::perms::none);
 }
 
-// The installed nightly job with the installed programs, on a copy of the
-// installed example board: the bulletin that the example promises.
-TEST_F(PackageTest, the_installed_nightly_job_makes_the_example_bulletin) {
+// The installed nightly job on a copy of the installed example board, under
+// cron's PATH (the package's /usr/bin is not the machine's here, so the
+// programs are found beside the command): the bulletin the example promises.
+TEST_F(PackageTest, the_installed_nightly_job_makes_the_example_bulletin_under_crons_path) {
   TempDir board;
   fs::path examples = fs::path(root()) / "usr/share/doc/board-tools/examples";
   for (const char* name : {"CALLERS", "POSTMAKR.CFG"})
     fs::copy_file(examples / name, fs::path(board.path()) / name);
-  auto [status, output] = run("BBS_BIN='" + root() + "/usr/bin' '" +
-                              (examples / "nightly.sh").string() + "' '" + board.path() + "'");
+  auto [status, output] = run("cd / && env -i PATH=/usr/bin:/bin '" + root() +
+                              "/usr/bin/board-nightly' '" + board.path() + "'");
   ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "");
   EXPECT_EQ(board.read("BULLET7"), read_file(examples / "BULLET7.expected"));
+}
+
+// The nightly job's systemd units as systemd reads them, with the command at
+// its place in the unpacked package (systemd finds it in /usr/bin).
+TEST_F(PackageTest, systemd_accepts_the_nightly_jobs_units) {
+  if (auto why = missing("systemd-analyze")) {
+    if (in_ci()) FAIL() << *why;
+    GTEST_SKIP() << *why;
+  }
+  TempDir units;
+  for (const char* unit : {"board-nightly@.service", "board-nightly@.timer"}) {
+    std::string text = read_file(fs::path(root()) / "usr/lib/systemd/system" / unit);
+    text = std::regex_replace(text, std::regex("\nExecStart=board-nightly "),
+                              "\nExecStart=" + root() + "/usr/bin/board-nightly ");
+    units.write(unit, text);
+  }
+  auto [status, output] =
+      run("systemd-analyze verify --man=no '" + units.path() + "/board-nightly@.service' '" +
+          units.path() + "/board-nightly@.timer'");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "");
+}
+
+// The logrotate snippet is a conffile (an upgrade keeps the sysop's changes)
+// and rotates a board's NIGHTLY.LOG, once named there: the last month's log
+// stays as it is, the older ones are compressed.
+TEST_F(PackageTest, the_logrotate_snippet_is_a_conffile_and_rotates_the_nightly_log) {
+  EXPECT_EQ(run("dpkg-deb -I '" + deb_ + "' conffiles").second, "/etc/logrotate.d/board-nightly\n");
+  if (auto why = missing("logrotate")) {
+    if (in_ci()) FAIL() << *why;
+    GTEST_SKIP() << *why;
+  }
+  TempDir scratch;
+  fs::path board = fs::path(scratch.path()) / "bbs";
+  fs::create_directories(board);
+  std::string snippet = read_file(fs::path(root()) / "etc/logrotate.d/board-nightly");
+  ASSERT_NE(snippet.find("/srv/bbs/NIGHTLY.LOG {"), std::string::npos) << snippet;
+  scratch.write("logrotate.conf",
+                std::regex_replace(snippet, std::regex("/srv/bbs"), board.string()));
+  std::string rotate = "logrotate --force --state '" + scratch.path() + "/state' '" +
+                       scratch.path() + "/logrotate.conf'";
+  for (const char* night : {"night 1\r\n", "night 2\r\n"}) {
+    scratch.write("bbs/NIGHTLY.LOG", night);
+    auto [status, output] = run(rotate);
+    ASSERT_EQ(status, 0) << output;
+  }
+  EXPECT_FALSE(fs::exists(board / "NIGHTLY.LOG")) << "the job makes a new one";
+  EXPECT_EQ(read_file(board / "NIGHTLY.LOG.1"), "night 2\r\n");
+  EXPECT_EQ(gunzipped(board / "NIGHTLY.LOG.2.gz"), "night 1\r\n");
 }
 
 // A packager builds with the flags of their distribution (dpkg-buildflags).

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,18 +202,39 @@ struct NightlyRun {
   std::string log;
 };
 
-NightlyRun nightly(const fs::path& board, const std::map<std::string, std::string>& env = {}) {
+// Runs the built nightly command on board, with options (shell words) before it.
+NightlyRun nightly(const fs::path& board, const std::map<std::string, std::string>& env = {},
+                   const std::string& options = "") {
   NightlyRun run;
-  run.shell = run_shell(
-      sh_quoted(kSource + "/examples/nightly.sh") + " " + sh_quoted(board.string()), kSource, env);
+  run.shell = run_shell("board-nightly " + options + " " + sh_quoted(board.string()), kSource, env);
   run.log = read_file(board / "NIGHTLY.LOG");
   return run;
+}
+
+// The names in a directory, sorted; none when it is missing.
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(dir, missing))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A caller log of one caller who uploaded one file.
+std::string one_upload(const std::string& caller, const std::string& file) {
+  std::string who = caller + " from ANYTOWN, ST";
+  std::string upload = " " + file + " >> uploaded << 9:15 PM  3 blks";
+  return who + std::string(64 - who.size(), ' ') + upload + std::string(64 - upload.size(), ' ');
 }
 
 TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   TempDir dir;
   fs::path board = fs::path(dir.path()) / "bbs";
   copy_board(board);
+  // The board's own caller log stays its own: emptied in place, not replaced.
+  fs::permissions(board / "CALLERS", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::group_write);
   NightlyRun first = nightly(board);
   ASSERT_EQ(first.shell.status, 0) << first.shell.err << first.log;
   EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
@@ -220,7 +242,10 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_EQ(count_of(uploads, "\r\n"), 26u);
   EXPECT_TRUE(contains(first.log, "Number of files added to UPLOADLG.DEF is  26"));
   EXPECT_TRUE(contains(first.log, "WRITING LINE #  26"));
-  EXPECT_FALSE(fs::exists(board / "CALLERS"));
+  EXPECT_EQ(read_file(board / "CALLERS"), "");
+  EXPECT_EQ(fs::status(board / "CALLERS").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::group_write);
   std::vector<fs::path> archived;
   for (const auto& entry : fs::directory_iterator(board / "archive"))
     archived.push_back(entry.path());
@@ -228,10 +253,7 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_EQ(read_file(archived[0]), read_file(fs::path(kSource) / "examples/CALLERS"));
 
   // The next night the board has logged one more upload.
-  std::string caller = "ZOE QUINN from ANYTOWN, ST";
-  std::string upload = " NEWFILE.ZIP >> uploaded << 9:15 PM  3 blks";
-  write_file(board / "CALLERS", caller + std::string(64 - caller.size(), ' ') + upload +
-                                    std::string(64 - upload.size(), ' '));
+  write_file(board / "CALLERS", one_upload("ZOE QUINN", "NEWFILE.ZIP"));
   NightlyRun second = nightly(board);
   ASSERT_EQ(second.shell.status, 0) << second.shell.err << second.log;
   EXPECT_EQ(read_file(board / "UPLOADLG.DEF"),
@@ -239,7 +261,7 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_TRUE(contains(read_file(board / "BULLET7"), "{C2ZOE QUINN "));
   EXPECT_EQ(std::distance(fs::directory_iterator(board / "archive"), fs::directory_iterator()), 2);
 
-  // A night without a caller log: nothing added, the same bulletin again.
+  // A night without callers: nothing added, the same bulletin again.
   std::string bulletin = read_file(board / "BULLET7");
   NightlyRun third = nightly(board);
   ASSERT_EQ(third.shell.status, 0) << third.shell.err;
@@ -301,6 +323,186 @@ TEST(NightlyJob, a_line_postmakr_cannot_cut_fails_the_job_with_its_report) {
   EXPECT_FALSE(contains(read_file(board / "BULLET7"), "{C0"));
 }
 
+// Installed with cmake --install into a /usr/local-style prefix and run under
+// cron's PATH, which does not hold the prefix's bin/: the command finds the
+// programs beside itself.
+TEST(NightlyJob, runs_from_a_usr_local_install_under_crons_path) {
+  TempDir scratch;
+  fs::path prefix = fs::path(scratch.path()) / "usr/local";
+  Shell install =
+      run_shell("cmake --install " + sh_quoted(kBuild) + " --prefix " + sh_quoted(prefix.string()),
+                scratch.path());
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  fs::path board = fs::path(scratch.path()) / "bbs";
+  copy_board(board);
+  fs::path home = fs::path(scratch.path()) / "home";
+  fs::create_directories(home);
+  testing_support::ToolResult run = testing_support::run_process(
+      {"env", "-i", "PATH=/usr/bin:/bin", (prefix / "bin/board-nightly").string(), board.string()},
+      home.string(), "");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(run.transcript + run.errors, "");
+  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
+  EXPECT_EQ(entries(board / "archive").size(), 1u);
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+// The first run is held inside GLEANLOG (a stand-in that waits for the test,
+// then runs the real one) while a second run starts on the same board: the
+// second stops at once with its own status and leaves the first run's work alone.
+TEST(NightlyJob, a_second_run_at_once_stops_at_once_with_status_69) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  fs::path bin = fs::path(dir.path()) / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "gleanlog", ": > ../started\nwhile [ ! -e ../go ]; do sleep 0.02; done\nexec " +
+                                   sh_quoted(kBin + "/gleanlog") + "\n");
+  write_file(bin / "postmakr", "exec " + sh_quoted(kBin + "/postmakr") + "\n");
+  fs::permissions(bin / "gleanlog", fs::perms::owner_all);
+  fs::permissions(bin / "postmakr", fs::perms::owner_all);
+  Shell run = run_shell("BBS_BIN=" + sh_quoted(bin.string()) +
+                            " board-nightly bbs > first.txt 2>&1 &\n"
+                            "first=$!\n"
+                            "for i in $(seq 500); do [ -e started ] && break; sleep 0.02; done\n"
+                            "timeout 10 board-nightly bbs; echo \"second: $?\"\n"
+                            ": > go\n"
+                            "wait $first; echo \"first: $?\"\n",
+                        dir.path());
+  EXPECT_EQ(run.out, "second: 69\nfirst: 0\n") << read_file(fs::path(dir.path()) / "first.txt");
+  EXPECT_TRUE(contains(run.err, "board-nightly: another board-nightly run is working in " +
+                                    board.string() + ": nothing was done"))
+      << run.err;
+  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
+  EXPECT_EQ(entries(board / "archive").size(), 1u);
+  std::string log = read_file(board / "NIGHTLY.LOG");
+  EXPECT_EQ(count_of(log, "board-nightly: gleanlog"), 1u) << log;
+  EXPECT_EQ(count_of(log, "board-nightly: done"), 1u);
+}
+
+// Wrong arguments, and a directory that is not a board's: refused with a
+// message, and nothing is created, neither where it was started nor in the
+// directory named (GLEANLOG would make an empty CALLERS and an upload log).
+TEST(NightlyJob, refuses_wrong_arguments_and_a_directory_without_callers_creating_nothing) {
+  const struct {
+    const char* args;  // BBS is a copy of the example board, EMPTY an empty directory
+    int status;
+    const char* message;
+  } kCases[] = {
+      {"", 2, "one board directory is needed"},
+      {"EMPTY", 66, "has no CALLERS, so it is not a board's directory: nothing was done"},
+      {"EMPTY/none", 66, "EMPTY/none is not a directory: nothing was done"},
+      {"BBS BBS", 2, "one board directory is needed"},
+      {"--keep 0 BBS", 2, "--keep needs a number of archives, 1 or more: '0'"},
+      {"--keep=two BBS", 2, "--keep needs a number of archives, 1 or more: 'two'"},
+      {"BBS --keep", 2, "option '--keep' requires an argument"},
+      {"--bogus BBS", 2, "unrecognized option '--bogus'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    fs::path start = fs::path(dir.path()) / "start";
+    fs::create_directories(start);
+    fs::create_directories(fs::path(dir.path()) / "EMPTY");
+    copy_board(fs::path(dir.path()) / "BBS");
+    std::string args = std::regex_replace(c.args, std::regex("(BBS|EMPTY)"), dir.path() + "/$1");
+    Shell run = run_shell("board-nightly " + args, start.string());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, "board-nightly: ")) << run.err;
+    EXPECT_TRUE(contains(std::regex_replace(run.err, std::regex(dir.path() + "/"), ""), c.message))
+        << run.err;
+    if (c.status == 2) {
+      EXPECT_TRUE(contains(run.err, "Try 'board-nightly --help' for more information.\n"));
+    }
+    EXPECT_TRUE(fs::is_empty(start));
+    EXPECT_TRUE(fs::is_empty(fs::path(dir.path()) / "EMPTY"));
+    EXPECT_EQ(entries(fs::path(dir.path()) / "BBS"),
+              (std::vector<std::string>{"CALLERS", "POSTMAKR.CFG"}));
+  }
+}
+
+// Three nights with --keep 2: the oldest archive goes, the two newest stay
+// (several nights may fall in one second: their names still sort by age), and
+// a file of the sysop's own in archive/ is left alone.
+TEST(NightlyJob, keep_leaves_only_the_newest_archives_of_the_caller_log) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  fs::create_directories(board / "archive");
+  write_file(board / "archive/NOTES.TXT", "mine\r\n");
+  std::vector<std::string> nights = {read_file(board / "CALLERS"),
+                                     one_upload("ZOE QUINN", "NIGHT2.ZIP"),
+                                     one_upload("AL BRANDT", "NIGHT3.ZIP")};
+  for (size_t night = 0; night < nights.size(); ++night) {
+    write_file(board / "CALLERS", nights[night]);
+    NightlyRun run = nightly(board, {}, "--keep 2");
+    ASSERT_EQ(run.shell.status, 0) << run.shell.err << run.log;
+  }
+  std::vector<std::string> kept;
+  for (const std::string& name : entries(board / "archive")) {
+    if (name != "NOTES.TXT") kept.push_back(read_file(board / "archive" / name));
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{nights[2], nights[1]}));
+  EXPECT_EQ(read_file(board / "archive/NOTES.TXT"), "mine\r\n");
+  EXPECT_EQ(count_of(read_file(board / "NIGHTLY.LOG"), "removed (--keep 2)"), 1u);
+}
+
+// --upload-dir wins over UPLOAD_DIR; --syslog hands each of the job's lines to
+// logger (a stand-in first on PATH that records its arguments).
+TEST(NightlyJob, upload_dir_option_and_syslog) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  fs::path bin = fs::path(dir.path()) / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "logger", "printf '%s|' \"$@\" >> " + sh_quoted(dir.path() + "/syslog") +
+                                 "\necho >> " + sh_quoted(dir.path() + "/syslog") + "\n");
+  fs::permissions(bin / "logger", fs::perms::owner_all);
+  NightlyRun run = nightly(board,
+                           {{"UPLOAD_DIR", "E:\\NOT\\"},
+                            {"PATH", bin.string() + ":" + kBin + ":" + std::getenv("PATH")}},
+                           "--syslog --upload-dir 'D:\\FILES\\'");
+  ASSERT_EQ(run.shell.status, 0) << run.shell.err;
+  std::string uploads = read_file(board / "UPLOADLG.DEF");
+  EXPECT_EQ(count_of(uploads, "\r\nD:\\FILES\\"), 25u) << uploads;
+  EXPECT_EQ(uploads.rfind("D:\\FILES\\", 0), 0u);
+  std::string syslog = read_file(fs::path(dir.path()) / "syslog");
+  EXPECT_TRUE(contains(syslog, "-t|board-nightly|--|" + board.string() +
+                                   ": gleanlog (upload directory D:\\FILES\\)|\n"))
+      << syslog;
+  EXPECT_TRUE(contains(syslog, "-t|board-nightly|--|" + board.string() + ": done|\n"));
+  EXPECT_EQ(count_of(syslog, "\n"), count_of(run.log, "] board-nightly: "));
+}
+
+TEST(NightlyJob, help_and_version_in_gnu_form) {
+  TempDir dir;
+  Shell help = run_shell("board-nightly --help", dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: board-nightly [OPTION]... BOARD_DIR\n", 0), 0u) << help.out;
+  for (const char* topic : {"--upload-dir DIR", "--keep N", "--syslog", "UPLOAD_DIR", "LOG_FILE",
+                            "BBS_BIN", "NIGHTLY.LOG", "Exit status:", "   66  ", "   69  "})
+    EXPECT_TRUE(contains(help.out, topic)) << topic;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+
+  Shell version = run_shell("board-nightly --version", dir.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(
+      std::regex_match(version.out, std::regex("board-nightly \\(board tools\\) 1\\.0\\.0\n"
+                                               "Copyright \\(C\\) 2026 the board tools authors\n"
+                                               "License MIT: [^\n]+\n"
+                                               "(This is free software[^\n]+\n)"
+                                               "There is NO WARRANTY[^\n]+\n")))
+      << version.out;
+  for (const char* option : {"--help", "--version"})
+    EXPECT_NE(run_shell(std::string("board-nightly ") + option + " > /dev/full", dir.path()).status,
+              0)
+        << option << " must fail when its output cannot be written";
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 // ---------------------------------------------------------------------------
 // The README's commands
 
@@ -324,11 +526,13 @@ std::vector<Block> readme_blocks() {
   return blocks;
 }
 
-// The README's shell blocks in its order.
-std::vector<Block> readme_shell_blocks() {
+// The README's command blocks in its order: its shell blocks and its crontab
+// lines.
+std::vector<Block> readme_command_blocks() {
   std::vector<Block> blocks;
   for (Block& b : readme_blocks()) {
-    if (b.language == "sh" && !b.lines.empty()) blocks.push_back(std::move(b));
+    if ((b.language == "sh" || b.language == "crontab") && !b.lines.empty())
+      blocks.push_back(std::move(b));
   }
   return blocks;
 }
@@ -342,8 +546,10 @@ struct Places {
 
 // A README command as the test runs it: the board and the install prefix are
 // the scratch places; installing the package on this machine is not the
-// test's to do, so it is unpacked into a scratch root instead.
-std::string adapted(std::string command, const Places& at) {
+// test's to do, so it is unpacked into a scratch root instead. A crontab line
+// runs as cron runs it: its command alone, by /bin/sh, with cron's PATH, in an
+// empty home, and the package's /usr/bin in place of the machine's.
+std::string adapted(std::string command, const Places& at, const std::string& language) {
   auto replace_all = [&](const std::string& from, const std::string& to) {
     for (size_t i = command.find(from); i != std::string::npos;
          i = command.find(from, i + to.size()))
@@ -354,7 +560,36 @@ std::string adapted(std::string command, const Places& at) {
   std::smatch m;
   if (std::regex_match(command, m, std::regex("sudo dpkg -i (\\S+)")))
     command = "dpkg -x " + m[1].str() + " " + sh_quoted(at.root.string());
+  if (language == "crontab") {
+    replace_all("/usr/bin/", (at.root / "usr/bin/").string());
+    std::string fields = "(\\S+\\s+){5}";  // minute, hour, day, month, weekday
+    command = "mkdir -p home && cd home && env -i PATH=/usr/bin:/bin HOME=\"$PWD\" /bin/sh -c " +
+              sh_quoted(std::regex_replace(command, std::regex("^" + fields), ""));
+  }
   return command;
+}
+
+// systemd does not run here: a stand-in for "systemctl enable --now
+// NAME@INSTANCE.timer" checks that the package has the timer and starts its
+// service once, as systemd would: the service's ExecStart with %f the instance
+// unescaped as a path, in a service's environment (the package's /usr/bin in
+// place of the machine's).
+std::string systemctl_stand_in(const Places& at) {
+  return R"(systemctl() {
+  [ "$1 $2" = "enable --now" ] || { echo "systemctl stand-in: not handled: $*" >&2; return 1; }
+  local units=)" +
+         sh_quoted((at.root / "usr/lib/systemd/system").string()) + R"(
+  local template=${3%%@*} instance=${3#*@}
+  instance=${instance%.timer}
+  grep -qx 'WantedBy=timers.target' "$units/$template@.timer" || return 1
+  local start path
+  start=$(sed -n 's/^ExecStart=//p' "$units/$template@.service")
+  path=$(systemd-escape --unescape --path "$instance") || return 1
+  env -i PATH=)" +
+         sh_quoted((at.root / "usr/bin").string()) +
+         R"(:/usr/local/bin:/usr/bin:/bin /bin/sh -c "${start//%f/$path}"
+}
+)";
 }
 
 void check_demo(const Shell& run, const Places& at) {
@@ -378,15 +613,6 @@ void check_install(const Shell&, const Places& at) {
   fs::path docs = at.prefix / "share/doc/board-tools";
   EXPECT_EQ(read_file(docs / "README.md"), read_file(fs::path(kSource) / "README.md"));
   EXPECT_EQ(read_file(docs / "examples/BULLET7.expected"), expected_bulletin());
-  // The crontab line of the README names the installed nightly job.
-  for (const Block& b : readme_blocks()) {
-    if (b.language != "crontab") continue;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(b.lines.at(0), m, std::regex("/usr/(\\S+nightly\\.sh)")));
-    fs::path job = at.prefix / m[1].str();
-    EXPECT_TRUE(fs::exists(job)) << job;
-    EXPECT_NE(fs::status(job).permissions() & fs::perms::owner_exec, fs::perms::none);
-  }
 }
 
 void check_package(const Shell& run, const Places& at) {
@@ -416,12 +642,15 @@ void check_job_by_hand(const Shell& run, const Places& at) {
   EXPECT_TRUE(contains(found, "Goodbye!"));
 }
 
-void check_nightly(const Shell&, const Places& at) {
+// What a night of board-nightly leaves on the example board, however started.
+void check_night(const Shell&, const Places& at) {
   EXPECT_EQ(read_file(at.board / "BULLET7"), expected_bulletin());
-  EXPECT_TRUE(contains(read_file(at.board / "NIGHTLY.LOG"), "nightly: done"));
+  EXPECT_TRUE(contains(read_file(at.board / "NIGHTLY.LOG"), "board-nightly: done"));
+  EXPECT_EQ(read_file(at.board / "CALLERS"), "");
+  EXPECT_EQ(entries(at.board / "archive").size(), 1u);
 }
 
-// Every shell block of the README by its first command, in the README's order,
+// Every command block of the README by its first line, in the README's order,
 // with what it must have done. Two are not run in that order: scripts/test is
 // the command that runs these tests (CI runs it through .ci/run), and the
 // developers' commands run long (the last test below runs what shows they work).
@@ -435,17 +664,21 @@ const struct ReadmeStep {
     {"cpack --config build/CPackConfig.cmake -B build/package", check_package},
     {"gleanlog --help", check_help},
     {"cd /srv/bbs", check_job_by_hand},
-    {"examples/nightly.sh /srv/bbs", check_nightly},
+    {"board-nightly /srv/bbs", check_night},
+    {"30 3 * * *  /usr/bin/board-nightly /srv/bbs >/dev/null", check_night},
+    {"systemctl enable --now \"board-nightly@$(systemd-escape --path /srv/bbs).timer\"",
+     check_night},
     {"bench/run", nullptr},
 };
 
 TEST(ReadmeCommands, every_shell_block_is_one_that_a_test_runs) {
   std::set<std::string> blocks, known;
-  for (const Block& b : readme_shell_blocks()) blocks.insert(b.lines.front());
+  for (const Block& b : readme_command_blocks()) blocks.insert(b.lines.front());
   for (const ReadmeStep& step : kReadmeSteps) known.insert(step.first);
   for (const std::string& first : blocks) EXPECT_TRUE(known.count(first)) << "untested: " << first;
   for (const std::string& first : known) EXPECT_TRUE(blocks.count(first)) << "gone: " << first;
-  // Commands stand in shell blocks only; other blocks show files and lines.
+  // Commands stand in shell blocks (and crontab lines) only; other blocks show
+  // files and lines.
   for (const Block& b : readme_blocks())
     EXPECT_TRUE(b.language == "sh" || b.language == "text" || b.language == "crontab" ||
                 b.language.empty())
@@ -470,7 +703,7 @@ TEST(ReadmeCommands, work_in_order_on_a_fresh_clone) {
                 scratch.path());
   ASSERT_EQ(clone.status, 0) << clone.err;
 
-  for (const Block& block : readme_shell_blocks()) {
+  for (const Block& block : readme_command_blocks()) {
     const std::string& first = block.lines.front();
     SCOPED_TRACE(first);
     const ReadmeStep* step = nullptr;
@@ -482,8 +715,8 @@ TEST(ReadmeCommands, work_in_order_on_a_fresh_clone) {
     // Each command that works on the board starts from the example board.
     fs::remove_all(at.board);
     copy_board(at.board);
-    std::string script;
-    for (const std::string& line : block.lines) script += adapted(line, at) + "\n";
+    std::string script = systemctl_stand_in(at);
+    for (const std::string& line : block.lines) script += adapted(line, at, block.language) + "\n";
     // The programs on PATH are the installed ones, as in the sysop's shell.
     Shell run = run_shell(script, at.clone, {{"BUILD_DIR", ""}}, (at.prefix / "bin").string());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -506,7 +739,7 @@ TEST(ReadmeCommands, the_test_command_is_the_one_ci_runs) {
 // committed ones.
 TEST(ReadmeCommands, developer_commands_and_current_screenshots) {
   std::vector<std::string> lines;
-  for (const Block& b : readme_shell_blocks()) {
+  for (const Block& b : readme_command_blocks()) {
     if (b.lines.front() == "bench/run") lines = b.lines;
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"bench/run", "fuzz/run-long", "scripts/screenshots"}));
