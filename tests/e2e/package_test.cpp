@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -31,18 +30,6 @@ std::string read_file(const fs::path& path) {
 std::pair<int, std::string> run(const std::string& command) {
   testing_support::CommandResult result = testing_support::run_command(command, true);
   return {result.status, result.output};
-}
-
-// Why a test cannot run here: a tool that scripts/setup installs is missing.
-// Outside CI the test is skipped; in CI it fails.
-std::optional<std::string> missing(const std::string& tool) {
-  if (std::system(("command -v " + tool + " > /dev/null").c_str()) == 0) return std::nullopt;
-  return tool + " is not installed (scripts/setup installs it)";
-}
-
-bool in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
 }
 
 // Builds the package into a scratch directory once for all the tests below
@@ -110,8 +97,8 @@ TEST_F(PackageTest, control_fields_name_the_package_its_release_and_its_needs) {
 // here with the reason each is accepted; any other tag fails the test, so a
 // hardening flag that goes missing shows up.
 TEST_F(PackageTest, lintian_finds_nothing_but_the_accepted_information_tags) {
-  if (auto why = missing("lintian")) {
-    if (in_ci()) FAIL() << *why;
+  if (auto why = testing_support::missing_tool("lintian")) {
+    if (testing_support::in_ci()) FAIL() << *why;
     GTEST_SKIP() << *why;
   }
   const std::set<std::string> kAccepted = {
@@ -195,8 +182,8 @@ TEST_F(PackageTest, the_installed_nightly_job_makes_the_example_bulletin_under_c
 // The nightly job's systemd units as systemd reads them, with the command at
 // its place in the unpacked package (systemd finds it in /usr/bin).
 TEST_F(PackageTest, systemd_accepts_the_nightly_jobs_units) {
-  if (auto why = missing("systemd-analyze")) {
-    if (in_ci()) FAIL() << *why;
+  if (auto why = testing_support::missing_tool("systemd-analyze")) {
+    if (testing_support::in_ci()) FAIL() << *why;
     GTEST_SKIP() << *why;
   }
   TempDir units;
@@ -218,8 +205,8 @@ TEST_F(PackageTest, systemd_accepts_the_nightly_jobs_units) {
 // stays as it is, the older ones are compressed.
 TEST_F(PackageTest, the_logrotate_snippet_is_a_conffile_and_rotates_the_nightly_log) {
   EXPECT_EQ(run("dpkg-deb -I '" + deb_ + "' conffiles").second, "/etc/logrotate.d/board-nightly\n");
-  if (auto why = missing("logrotate")) {
-    if (in_ci()) FAIL() << *why;
+  if (auto why = testing_support::missing_tool("logrotate")) {
+    if (testing_support::in_ci()) FAIL() << *why;
     GTEST_SKIP() << *why;
   }
   TempDir scratch;

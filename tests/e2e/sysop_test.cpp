@@ -143,20 +143,46 @@ TEST(ProgramArguments, any_other_argument_is_refused_with_usage_and_status_2) {
   }
 }
 
-// The manual pages render without a warning of the formatter (an undefined
-// macro, a bad escape), each with the sections a sysop looks for.
+// The manual pages, each with the sections a sysop looks for.
+const struct {
+  const char* name;
+  bool is_program;  // one of the three programs, with their keys and automation
+} kManualPages[] = {
+    {"gleanlog", true}, {"postmakr", true}, {"sifter", true}, {"board-nightly", false}};
+
+// They render without a warning of the formatter (an undefined macro, a bad
+// escape), with their sections.
 TEST(ManualPages, render_cleanly_with_their_sections) {
   if (std::system("command -v groff > /dev/null") != 0) GTEST_SKIP() << "no groff";
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    std::string page = kSource + "/man/" + program + ".1";
-    Shell lint = run_shell("groff -man -Tutf8 -ww -z " + sh_quoted(page), kSource);
+  for (const auto& page : kManualPages) {
+    SCOPED_TRACE(page.name);
+    std::string file = kSource + "/man/" + page.name + ".1";
+    Shell lint = run_shell("groff -man -Tutf8 -ww -z " + sh_quoted(file), kSource);
     EXPECT_EQ(lint.status, 0);
     EXPECT_EQ(lint.err, "");
-    Shell text = run_shell("groff -man -Tascii -P-cbou " + sh_quoted(page), kSource);
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "KEYS", "AUTOMATION",
-                                "EXIT STATUS", "SEE ALSO"})
-      EXPECT_TRUE(contains(text.out, std::string("\n") + section + "\n")) << section;
+    Shell text = run_shell("groff -man -Tascii -P-cbou " + sh_quoted(file), kSource);
+    std::vector<std::string> sections = {"NAME",        "SYNOPSIS",    "DESCRIPTION",
+                                         "OPTIONS",     "ENVIRONMENT", "FILES",
+                                         "EXIT STATUS", "EXAMPLES",    "SEE ALSO"};
+    if (page.is_program) sections.insert(sections.end(), {"KEYS", "AUTOMATION"});
+    for (const std::string& section : sections)
+      EXPECT_TRUE(contains(text.out, "\n" + section + "\n")) << section;
+  }
+}
+
+// mandoc's checker, at its strictest, finds nothing to say (a date it cannot
+// parse, a macro out of place, a blank line in the text ...).
+TEST(ManualPages, mandoc_lint_is_clean) {
+  if (auto why = testing_support::missing_tool("mandoc")) {
+    if (testing_support::in_ci()) FAIL() << *why;
+    GTEST_SKIP() << *why;
+  }
+  for (const auto& page : kManualPages) {
+    SCOPED_TRACE(page.name);
+    Shell lint = run_shell(
+        "mandoc -T lint -W all " + sh_quoted(kSource + "/man/" + page.name + ".1"), kSource);
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.out + lint.err, "");
   }
 }
 
