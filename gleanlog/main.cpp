@@ -1,6 +1,7 @@
 // File: main.cpp
 // GLEANLOG: turns the board's caller log into lines of the upload log.
 #include "gleanlog/gleanlog.h"
+#include "runtime/arguments.h"
 #include "runtime/frame.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // File: main.cpp
 // POSTMAKR: writes the "Who uploaded what" bulletin from the upload log.
 #include "postmakr/postmakr.h"
+#include "runtime/arguments.h"
 #include "runtime/frame.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // File: main.cpp
 // SIFTER: pages through the upload log and finds a file in it.
+#include "runtime/arguments.h"
 #include "sifter/sifter.h"
 
 namespace {
