@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "runtime/errors.h"
+#include "runtime/notes.h"
 #include "runtime/print.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
@@ -217,7 +218,9 @@ int program_start(const ModuleRecord& module, void (*main_procedure)()) {
   Run run(*host.display, *host.keyboard, *host.files);
   run.frame.input_is_console = host.input_is_console;
   run.frame.output_is_console = host.output_is_console;
-  return run_program(run, module, main_procedure);
+  int status = run_program(run, module, main_procedure);
+  write_notes(run.notes, module.name);  // the display has finished: below the screen
+  return status;
 }
 
 void program_end() {
