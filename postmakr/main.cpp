@@ -2,12 +2,12 @@
 // POSTMAKR: writes the "Who uploaded what" bulletin from the upload log.
 #include "postmakr/postmakr.h"
 #include "runtime/arguments.h"
-#include "runtime/frame.h"
 
 namespace {
 
 const char kHelp[] =
     "Usage: postmakr\n"
+    "       postmakr -C DIR\n"
     "       postmakr --help | --version\n"
     "\n"
     "POSTMAKR turns the upload log UPLOADLG.DEF into the \"Who uploaded what\"\n"
@@ -51,18 +51,23 @@ const char kHelp[] =
     "  Reports go to standard output too, without the \"Hit any key\" wait.\n"
     "  Example:  postmakr < /dev/null >> job.log\n"
     "\n"
+    "Options\n"
+    "  -C DIR     run in DIR, which becomes drive C: (the board's directory)\n"
+    "  --help     this text\n"
+    "  --version  the version, the copyright and the licence\n"
+    "\n"
     "Exit status\n"
     "  0    the bulletin was written\n"
     "  N    a run-time error was reported; N is its number, e.g. 53 \"File not\n"
     "       found\", 5 \"Illegal function call\", 62 \"Input past end of file\" (a\n"
     "       POSTMAKR.CFG shorter than its counts say)\n"
     "  1    the program could not start (a terminal smaller than 80 by 25, ...)\n"
-    "  2    an argument other than --help or --version\n";
+    "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
+    "       a directory, or standard output that cannot be written\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = 0;
-  if (rt::program_arguments(argc, argv, kHelp, status)) return status;
-  return rt::program_start(postmakr::kPostmakrModule, postmakr::postmakr_main);
+  return rt::program_main(argc, argv,
+                          {postmakr::kPostmakrModule, postmakr::postmakr_main, kHelp, {}});
 }

@@ -119,7 +119,13 @@ TEST(ProgramArguments, help_tells_the_whole_contract_and_version_names_the_relea
 
     Shell version = run_shell(std::string(program) + " --version", dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
+    EXPECT_EQ(version.out,
+              std::string(program) +
+                  " (board tools) 1.0.0\n"
+                  "Copyright (C) 2026 the board tools authors\n"
+                  "License MIT: the LICENSE file that comes with the board tools.\n"
+                  "This is free software: you are free to change and redistribute it.\n"
+                  "There is NO WARRANTY, to the extent permitted by law.\n");
     // Neither runs the program: nothing is created in the board's directory.
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
@@ -417,7 +423,8 @@ TEST(ReadmeCommands, install_puts_programs_pages_and_the_example_board_in_the_pr
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
     Shell version = run_shell((prefix / "bin" / program).string() + " --version", scratch.path());
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1),
+              std::string(program) + " (board tools) 1.0.0\n");
     EXPECT_EQ(read_file(prefix / "share/man/man1" / (std::string(program) + ".1")),
               read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
   }
@@ -440,7 +447,7 @@ TEST(ReadmeCommands, the_package_is_built_and_unpacks_to_working_programs) {
   Shell run = run_block("cpack --config build/CPackConfig.cmake -B build/package", scratch.path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   Shell version = run_shell(scratch.path() + "/root/usr/bin/postmakr --version", scratch.path());
-  EXPECT_EQ(version.out, "postmakr (board tools) 1.0.0\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "postmakr (board tools) 1.0.0\n");
 }
 
 TEST(ReadmeCommands, help_version_and_a_wrong_argument) {
@@ -448,7 +455,8 @@ TEST(ReadmeCommands, help_version_and_a_wrong_argument) {
   Shell run = run_block("gleanlog --help", scratch.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("Usage: gleanlog\n", 0), 0u);
-  EXPECT_TRUE(contains(run.out, "\nsifter (board tools) 1.0.0\nexit status 2\n")) << run.out;
+  EXPECT_TRUE(contains(run.out, "\nsifter (board tools) 1.0.0\nCopyright (C) 2026")) << run.out;
+  EXPECT_TRUE(contains(run.out, "to the extent permitted by law.\nexit status 2\n")) << run.out;
   EXPECT_TRUE(contains(run.err, "usage: postmakr"));
 }
 
