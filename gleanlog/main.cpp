@@ -7,7 +7,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: gleanlog\n"
-    "       gleanlog -C DIR\n"
+    "       gleanlog [-C DIR]\n"
     "       gleanlog --help | --version\n"
     "\n"
     "GLEANLOG reads CALLERS, the board's caller log (fixed 64-byte records), shows\n"

@@ -7,7 +7,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: postmakr\n"
-    "       postmakr -C DIR\n"
+    "       postmakr [-C DIR]\n"
     "       postmakr --help | --version\n"
     "\n"
     "POSTMAKR turns the upload log UPLOADLG.DEF into the \"Who uploaded what\"\n"

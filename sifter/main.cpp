@@ -1,13 +1,15 @@
 // File: main.cpp
 // SIFTER: pages through the upload log and finds a file in it.
 #include "runtime/arguments.h"
+#include "sifter/search.h"
 #include "sifter/sifter.h"
 
 namespace {
 
 const char kHelp[] =
     "Usage: sifter\n"
-    "       sifter -C DIR\n"
+    "       sifter [-C DIR]\n"
+    "       sifter [-C DIR] --find NAME\n"
     "       sifter --help | --version\n"
     "\n"
     "SIFTER pages through the upload log UPLOADLG.DEF and finds a file in it. Its\n"
@@ -50,6 +52,12 @@ const char kHelp[] =
     "\n"
     "Options\n"
     "  -C DIR     run in DIR, which becomes drive C: (the board's directory)\n"
+    "  --find NAME\n"
+    "             the search without the menu: each line whose file name is NAME\n"
+    "             in capitals, as \"number:line\" (12:C:\\UP\\CHESS.ZIP  ...), one a\n"
+    "             line on standard output, numbered as the search numbers them;\n"
+    "             a report goes to standard error. Exit status 0 when found, 1 when\n"
+    "             not, the report's number (53 when UPLOADLG.DEF is missing)\n"
     "  --help     this text\n"
     "  --version  the version, the copyright and the licence\n"
     "\n"
@@ -62,8 +70,12 @@ const char kHelp[] =
     "       a directory, or standard output that cannot be written\n"
     "  130  a break: Ctrl+C, SIGINT, SIGTERM or SIGHUP, or the end of piped keys\n";
 
+// --find runs the search without the menu.
+const rt::ProgramOption kOptions[] = {{"find", "NAME", sifter::find_upload}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return rt::program_main(argc, argv, {sifter::kSifterModule, sifter::finder_menu, kHelp, {}});
+  return rt::program_main(argc, argv,
+                          {sifter::kSifterModule, sifter::finder_menu, kHelp, kOptions});
 }

@@ -3,6 +3,7 @@
 // standard output that cannot be written.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ TEST(CommandLine, a_wrong_argument_is_named_in_gnu_form) {
       {"sifter", {"--bogus"}, "unrecognized option '--bogus'"},
       {"sifter", {"-x"}, "invalid option -- 'x'"},
       {"gleanlog", {"-C"}, "option requires an argument -- 'C'"},
+      {"sifter", {"--find"}, "option '--find' requires an argument"},
+      {"sifter", {"--find", "a", "--find=b"}, "option '--find' may be given once only"},
+      {"gleanlog", {"--find", "a"}, "unrecognized option '--find'"},
       {"postmakr", {"CALLERS"}, "extra operand 'CALLERS'"},
       {"postmakr", {"--", "x"}, "extra operand 'x'"},
       {"gleanlog",
@@ -114,6 +118,72 @@ TEST(CommandLine, a_wrong_argument_is_named_in_gnu_form) {
     ASSERT_GE(result.errors.size(), tail.size());
     EXPECT_EQ(result.errors.substr(result.errors.size() - tail.size()), tail);
   }
+}
+
+// The hits of "--find NAME" as (number, line) pairs, from its "number:line" lines.
+std::vector<std::pair<std::string, std::string>> find_hits(const std::string& output) {
+  std::vector<std::pair<std::string, std::string>> hits;
+  size_t start = 0;
+  for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = output.substr(start, end - start);
+    const size_t colon = line.find(':');
+    hits.emplace_back(line.substr(0, colon),
+                      colon == std::string::npos ? "<no colon>" : line.substr(colon + 1));
+  }
+  return hits;
+}
+
+// The hits of the menu's search, from its transcript: the number after "#" and
+// the row below it.
+std::vector<std::pair<std::string, std::string>> search_hits(const std::string& transcript) {
+  const std::string found = "Found file listed in UPLOADLG.DEF on line  # ";
+  std::vector<std::pair<std::string, std::string>> hits;
+  for (size_t at = transcript.find(found); at != std::string::npos;
+       at = transcript.find(found, at + 1)) {
+    const size_t number_end = transcript.find('\n', at);
+    const size_t line_end = transcript.find('\n', number_end + 1);
+    hits.emplace_back(transcript.substr(at + found.size(), number_end - at - found.size()),
+                      transcript.substr(number_end + 1, line_end - number_end - 1));
+  }
+  return hits;
+}
+
+// --find gives exactly the lines and numbers the menu's search shows, one a line.
+TEST(Find, prints_the_hits_of_the_search_with_their_numbers) {
+  TempDir board;
+  board.write("UPLOADLG.DEF",
+              crlf_lines({"C:\\UP\\CHESS.ZIP  AL  " + kDate + "  08:00 AM",
+                          "C:\\UP\\A.ZIP  SMITH, JOHN  " + kDate + "  08:01 AM",
+                          "C:\\UP\\ABCDEFGH.ZIP  BO  " + kDate + "  08:02 AM", "C:\\UP\\",
+                          "C:\\UP\\lower.zip  BO  " + kDate + "  08:03 AM",
+                          "D:\\CHESS.ZIP  CY  " + kDate + "  08:04 AM"}));
+  TempDir elsewhere;
+  for (const char* name : {"chess.zip", "ABCDEFGH.ZIP", "", "lower.zip", "a.zip", "none.zip"}) {
+    SCOPED_TRACE(name);
+    ToolResult search = run("sifter", {}, board.path(), std::string("S\r") + name + "\rn\rQ\r");
+    ToolResult find = run("sifter", {"-C", board.path(), "--find", name}, elsewhere.path());
+    const auto hits = search_hits(search.transcript);
+    EXPECT_EQ(find_hits(find.transcript), hits) << find.transcript;
+    EXPECT_EQ(find.status, hits.empty() ? 1 : 0);
+    EXPECT_EQ(find.errors, "");
+  }
+  // The hits themselves, for one name: after the comma's line the numbers are one higher.
+  ToolResult find = run("sifter", {"--find=chess.zip"}, board.path());
+  EXPECT_EQ(find.transcript, "1:C:\\UP\\CHESS.ZIP  AL  " + kDate +
+                                 "  08:00 AM\n7:D:\\CHESS.ZIP  CY  " + kDate + "  08:04 AM\n");
+}
+
+// A report ends the search: on standard error, with its number as the status.
+TEST(Find, a_report_goes_to_standard_error_with_its_number) {
+  TempDir board;
+  ToolResult find = run("sifter", {"--find", "chess.zip"}, board.path());
+  EXPECT_EQ(find.status, 53);
+  EXPECT_EQ(find.transcript, "");
+  EXPECT_TRUE(
+      std::regex_match(find.errors, std::regex("sifter: File not found in line 100 of module "
+                                               "SIFTER   at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
+      << find.errors;
+  EXPECT_FALSE(board.exists("UPLOADLG.DEF"));
 }
 
 // The help and the version say so when they cannot be written, and fail.
