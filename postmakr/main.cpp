@@ -8,6 +8,7 @@ namespace {
 const char kHelp[] =
     "Usage: postmakr\n"
     "       postmakr [-C DIR]\n"
+    "       postmakr [-C DIR] --check\n"
     "       postmakr --help | --version\n"
     "\n"
     "POSTMAKR turns the upload log UPLOADLG.DEF into the \"Who uploaded what\"\n"
@@ -41,6 +42,9 @@ const char kHelp[] =
     "before stay in the bulletin, \"{C0\" is missing): a line without a blank, an\n"
     "uploader longer than 28 characters, an upload logged before any caller (path,\n"
     "six blanks, time), a comma in the uploader. Edit such lines, then run again.\n"
+    "The line POSTMAKR stops on is named on standard error, with why and the fix:\n"
+    "  postmakr: UPLOADLG.DEF:17: cannot cut \"<line>\": <why>; fix: <fix>\n"
+    "Lines are numbered as the rows are: a comma starts a new one.\n"
     "\n"
     "Keys: none are read. Ctrl+C (SIGINT, SIGTERM, SIGHUP) stops POSTMAKR at once;\n"
     "the bulletin is then incomplete.\n"
@@ -53,6 +57,11 @@ const char kHelp[] =
     "\n"
     "Options\n"
     "  -C DIR     run in DIR, which becomes drive C: (the board's directory)\n"
+    "  --check    read POSTMAKR.CFG and UPLOADLG.DEF as a run does, write nothing,\n"
+    "             and list on standard output every line a run cannot cut, in the\n"
+    "             form above without \"postmakr: \"; a report goes to standard error.\n"
+    "             Exit status 0 when there is none, 1 when there are, the report's\n"
+    "             number after a report\n"
     "  --help     this text\n"
     "  --version  the version, the copyright and the licence\n"
     "\n"
@@ -65,9 +74,12 @@ const char kHelp[] =
     "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
     "       a directory, or standard output that cannot be written\n";
 
+// --check lists the lines a run cannot cut, and writes nothing.
+const rt::ProgramOption kOptions[] = {{"check", nullptr, postmakr::check_upload_log}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return rt::program_main(argc, argv,
-                          {postmakr::kPostmakrModule, postmakr::postmakr_main, kHelp, {}});
+                          {postmakr::kPostmakrModule, postmakr::postmakr_main, kHelp, kOptions});
 }

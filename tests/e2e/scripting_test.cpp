@@ -96,6 +96,7 @@ TEST(CommandLine, a_wrong_argument_is_named_in_gnu_form) {
       {"sifter", {"--find"}, "option '--find' requires an argument"},
       {"sifter", {"--find", "a", "--find=b"}, "option '--find' may be given once only"},
       {"gleanlog", {"--find", "a"}, "unrecognized option '--find'"},
+      {"postmakr", {"--check=yes"}, "option '--check' doesn't allow an argument"},
       {"postmakr", {"CALLERS"}, "extra operand 'CALLERS'"},
       {"postmakr", {"--", "x"}, "extra operand 'x'"},
       {"gleanlog",
@@ -184,6 +185,98 @@ TEST(Find, a_report_goes_to_standard_error_with_its_number) {
                                                "SIFTER   at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
       << find.errors;
   EXPECT_FALSE(board.exists("UPLOADLG.DEF"));
+}
+
+// A board for POSTMAKR: a plain configuration, the log, and last night's bulletin.
+void postmakr_board(const TempDir& board, const std::vector<std::string>& log) {
+  board.write("POSTMAKR.CFG", crlf_lines({"Board", "0", "0", "BULLETIN"}));
+  board.write("UPLOADLG.DEF", crlf_lines(log));
+  board.write("BULLETIN", "last night's\r\n");
+}
+
+// The names in a directory, to show that nothing was written there.
+std::string listing(const TempDir& dir) {
+  return run_command("ls -A " + shell_quoted(dir.path())).output;
+}
+
+const std::string kGoodLine = "C:\\UP\\A.ZIP  AL  " + kDate + "  08:00 AM";
+
+TEST(Check, a_log_that_a_run_can_cut_passes_and_nothing_is_written) {
+  TempDir board;
+  postmakr_board(board, {kGoodLine, kGoodLine});
+  const std::string before = listing(board);
+  ToolResult check = run("postmakr", {"--check"}, board.path());
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.transcript + check.errors, "");
+  EXPECT_EQ(listing(board), before);
+  EXPECT_EQ(board.read("BULLETIN"), "last night's\r\n");
+}
+
+// Every line a run would stop on, numbered as the run counts its rows (a comma
+// starts a new one), with why and the fix.
+TEST(Check, lists_every_line_a_run_cannot_cut_with_why_and_the_fix) {
+  TempDir board;
+  postmakr_board(board, {kGoodLine, "C:\\UP\\B.ZIP      09:41 PM",
+                         "C:\\UP\\C.ZIP  SMITH, JOHN  " + kDate + "  08:01 AM",
+                         "C:\\UP\\D.ZIP  ABCDEFGHIJKLMNOPQRSTUVWXYZ123  " + kDate + "  09:41 PM",
+                         "", "WORD\x1b[2J", kGoodLine});
+  const std::string before = listing(board);
+  ToolResult check = run("postmakr", {"--check"}, board.path());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.errors, "");
+  EXPECT_EQ(
+      check.transcript,
+      "UPLOADLG.DEF:2: cannot cut \"C:\\UP\\B.ZIP      09:41 PM\": an upload found before any "
+      "caller record (the path, six blanks, the time): after the blanks only the time is "
+      "left, which has no two blanks; fix: put the uploader and the date in "
+      "(C:\\RBBS\\UPLOADS\\X.ZIP  SYSOP  " +
+          kDate +
+          "  09:41 PM), and keep CALLERS whole, so "
+          "that it starts with a caller record\n"
+          "UPLOADLG.DEF:3: cannot cut \"C:\\UP\\C.ZIP  SMITH\": the line ends before two blanks "
+          "follow the uploader, as the part of a line before a comma in the uploader does "
+          "(SMITH, JOHN); fix: take the comma out (JOHN SMITH)\n"
+          "UPLOADLG.DEF:5: cannot cut \"C:\\UP\\D.ZIP  ABCDEFGHIJKLMNOPQRSTUVWXYZ123  " +
+          kDate +
+          "  09:41 PM\": an uploader of more than 28 characters: its two blanks fall outside the "
+          "31 characters after the first blank; fix: shorten the name to 28 characters\n"
+          "UPLOADLG.DEF:6: cannot cut \"\": an empty line: there is no path to cut; fix: delete "
+          "the line\n"
+          "UPLOADLG.DEF:7: cannot cut \"WORD\u2190[2J\": no blank in it (a single word, or the "
+          "part "
+          "of a line before a comma): there is no path to cut; fix: delete the line\n");
+  EXPECT_EQ(listing(board), before);
+  EXPECT_EQ(board.read("BULLETIN"), "last night's\r\n");
+}
+
+TEST(Check, a_report_goes_to_standard_error_with_its_number) {
+  TempDir board;
+  postmakr_board(board, {kGoodLine});
+  board.write("POSTMAKR.CFG", crlf_lines({"Board", "0", "2", "only one header"}));
+  ToolResult check = run("postmakr", {"--check"}, board.path());
+  EXPECT_EQ(check.status, 62);
+  EXPECT_EQ(check.transcript, "");
+  EXPECT_TRUE(std::regex_match(
+      check.errors, std::regex("postmakr: Input past end of file in module POSTMAKR at address "
+                               "[0-9A-F]{4}:[0-9A-F]{4}\n")))
+      << check.errors;
+}
+
+// A run that stops on a line says on standard error which line and why, as
+// --check lists it; the screen's report stays as it was.
+TEST(PostmakrDiagnostic, the_line_it_stops_on_is_named_with_why_and_the_fix) {
+  TempDir board;
+  postmakr_board(board, {kGoodLine, "C:\\UP\\C.ZIP  SMITH, JOHN  " + kDate + "  08:01 AM"});
+  ToolResult check = run("postmakr", {"--check"}, board.path());
+  ToolResult post = run("postmakr", {}, board.path());
+  EXPECT_EQ(post.status, 5);
+  EXPECT_EQ(post.errors, "postmakr: " + check.transcript);
+  EXPECT_NE(check.transcript, "");
+  EXPECT_TRUE(std::regex_search(
+      post.transcript,
+      std::regex(
+          "\nIllegal function call in module POSTMAKR at address [0-9A-F]{4}:[0-9A-F]{4}\n$")))
+      << post.transcript;
 }
 
 // The help and the version say so when they cannot be written, and fail.
