@@ -9,6 +9,7 @@
 #include "postmakr/config.h"
 #include "runtime/arguments.h"
 #include "runtime/frame.h"
+#include "runtime/line_ends.h"
 #include "runtime/print.h"
 #include "runtime/textfile.h"
 
@@ -29,8 +30,10 @@ constexpr int kDefaultRecordLength = -1;
 BulletinConfig read_settings() {
   rt::statement();
   rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
+  rt::warn_of_lf_line_ends(kUploadLogName);
   rt::statement();
   rt::file_open(kConfigName, kConfigChannel, kDefaultRecordLength, rt::OpenMode::Input);
+  rt::warn_of_lf_line_ends(kConfigName);
   rt::statement();
   BulletinConfig config = read_bulletin_config(kConfigChannel);
   rt::statement();

@@ -8,6 +8,7 @@
 #include "runtime/arguments.h"
 #include "runtime/frame.h"
 #include "runtime/input.h"
+#include "runtime/line_ends.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
@@ -110,6 +111,7 @@ void search_upload_log() {
     rt::line_label(kSearchLabel);
     rt::statement();
     rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
+    rt::warn_of_lf_line_ends(kUploadLogName);
     rt::statement();
     rt::screen_clear();
     rt::statement();
@@ -147,6 +149,7 @@ int find_upload(rt::TextView name) {
   rt::line_label(kSearchLabel);
   rt::statement();
   rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
+  rt::warn_of_lf_line_ends(kUploadLogName);
   rt::statement();
   const rt::Text term = rt::text_upper(name);
   const bool found = find_upload_lines(term, print_hit);

@@ -279,6 +279,31 @@ TEST(PostmakrDiagnostic, the_line_it_stops_on_is_named_with_why_and_the_fix) {
       << post.transcript;
 }
 
+// A file written with LF alone is warned of, once, on standard error (never in
+// the transcript); a file of CR LF lines is not.
+TEST(Warnings, postmakr_and_sifter_warn_of_lf_only_line_ends) {
+  TempDir board;
+  board.write("UPLOADLG.DEF", kGoodLine + "\n" + kGoodLine + "\n");
+  board.write("POSTMAKR.CFG", "Board\n0\n0\nBULLETIN\n");
+  const std::string fix = " reads as one long line; fix: convert it to CR LF (sed -i 's/$/\\r/' ";
+  ToolResult sift = run("sifter", {}, board.path(), "S\rA.ZIP\rY\rA.ZIP\rN\rQ\r");
+  EXPECT_EQ(sift.errors,
+            "sifter: warning: UPLOADLG.DEF:1: the line ends with LF alone, not CR LF, "
+            "so the file" +
+                fix + "UPLOADLG.DEF) or save it so from your editor\n");
+  EXPECT_EQ(sift.transcript.find("warning"), std::string::npos);
+  ToolResult post = run("postmakr", {}, board.path());
+  EXPECT_EQ(post.status, 62) << post.transcript;  // the configuration reads as one item
+  EXPECT_NE(post.errors.find("postmakr: warning: UPLOADLG.DEF:1: the line ends with LF alone"),
+            std::string::npos)
+      << post.errors;
+  EXPECT_NE(post.errors.find("\npostmakr: warning: POSTMAKR.CFG:1: the line ends with LF alone"),
+            std::string::npos)
+      << post.errors;
+  board.write("UPLOADLG.DEF", crlf_lines({kGoodLine}));
+  EXPECT_EQ(run("sifter", {"--find", "a.zip"}, board.path()).errors, "");
+}
+
 // The help and the version say so when they cannot be written, and fail.
 TEST(CommandLine, help_and_version_fail_when_standard_output_cannot_be_written) {
   for (const char* program : {"gleanlog", "postmakr", "sifter"}) {
