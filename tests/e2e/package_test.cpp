@@ -121,7 +121,8 @@ TEST_F(PackageTest, programs_installed_from_the_package_run) {
     fs::path binary = fs::path(root()) / "usr/bin" / program;
     auto [status, output] = run("'" + binary.string() + "' --version");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(output, std::string(program) + " (board tools) 1.0.0\n");
+    EXPECT_EQ(output.substr(0, output.find('\n') + 1),
+              std::string(program) + " (board tools) 1.0.0\n");
     EXPECT_EQ(run("'" + binary.string() + "' --nonsense").first, 2);
   }
 }

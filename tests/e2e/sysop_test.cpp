@@ -118,7 +118,13 @@ TEST(ProgramArguments, help_tells_the_whole_contract_and_version_names_the_relea
 
     Shell version = run_shell(std::string(program) + " --version", dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
+    EXPECT_EQ(version.out,
+              std::string(program) +
+                  " (board tools) 1.0.0\n"
+                  "Copyright (C) 2026 the board tools authors\n"
+                  "License MIT: the LICENSE file that comes with the board tools.\n"
+                  "This is free software: you are free to change and redistribute it.\n"
+                  "There is NO WARRANTY, to the extent permitted by law.\n");
     // Neither runs the program: nothing is created in the board's directory.
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
