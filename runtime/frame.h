@@ -25,7 +25,6 @@ enum ExitStatus : int {
   // a statement report exits with the RunError's code (1 to 255)
 };
 
-
 // Runs main_procedure inside the frame on the host platform; returns the exit status.
 int program_start(const ModuleRecord& module, void (*main_procedure)());
 // The orderly end: closes every channel and leaves with exit status 0; never returns.

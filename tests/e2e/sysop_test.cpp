@@ -39,6 +39,11 @@ std::string without_cr(std::string s) {
   return s;
 }
 
+// The text up to its first line end.
+std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
 bool contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
@@ -634,7 +639,7 @@ void check_install(const Shell&, const Places& at) {
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
     Shell version = run_shell((at.prefix / "bin" / program).string() + " --version", at.clone);
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
+    EXPECT_EQ(first_line(version.out), std::string(program) + " (board tools) 1.0.0");
     fs::path page = at.prefix / "share/man/man1" / (std::string(program) + ".1.gz");
     EXPECT_EQ(run_shell("gzip -dc " + sh_quoted(page.string()), at.clone).out,
               read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
@@ -647,13 +652,19 @@ void check_install(const Shell&, const Places& at) {
 void check_package(const Shell& run, const Places& at) {
   EXPECT_TRUE(fs::exists(at.clone / "build/package/board-tools_1.0.0_amd64.deb")) << run.out;
   Shell version = run_shell((at.root / "usr/bin/postmakr").string() + " --version", at.clone);
-  EXPECT_EQ(version.out, "postmakr (board tools) 1.0.0\n");
+  EXPECT_EQ(first_line(version.out), "postmakr (board tools) 1.0.0");
 }
 
 void check_help(const Shell& run, const Places&) {
   EXPECT_EQ(run.out.rfind("Usage: gleanlog\n", 0), 0u);
-  EXPECT_TRUE(contains(run.out, "\nsifter (board tools) 1.0.0\nexit status 2\n")) << run.out;
-  EXPECT_TRUE(contains(run.err, "usage: postmakr"));
+  EXPECT_TRUE(contains(
+      run.out, "\nsifter (board tools) 1.0.0\nCopyright (C) 2026 the board tools authors\n"))
+      << run.out;
+  EXPECT_TRUE(
+      contains(run.out, "There is NO WARRANTY, to the extent permitted by law.\nexit status 2\n"))
+      << run.out;
+  EXPECT_TRUE(contains(run.err, "postmakr: unrecognized option '--bogus'\n"));
+  EXPECT_TRUE(contains(run.err, "Try 'postmakr --help' for more information."));
 }
 
 void check_job_by_hand(const Shell& run, const Places& at) {
