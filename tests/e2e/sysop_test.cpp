@@ -510,6 +510,19 @@ TEST(NightlyJob, upload_dir_option_and_syslog) {
   EXPECT_EQ(count_of(syslog, "\n"), count_of(run.log, "] board-nightly: "));
 }
 
+// -C names the board's directory as it does for the programs.
+TEST(NightlyJob, dash_c_names_the_board_directory) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  Shell run = run_shell("board-nightly -C " + sh_quoted(board.string()), kSource);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
+  Shell both = run_shell(
+      "board-nightly -C " + sh_quoted(board.string()) + " " + sh_quoted(board.string()), kSource);
+  EXPECT_EQ(both.status, 2) << both.err;
+}
+
 TEST(NightlyJob, help_and_version_in_gnu_form) {
   TempDir dir;
   Shell help = run_shell("board-nightly --help", dir.path());
