@@ -24,6 +24,7 @@ struct HostPlatform {
 // standard output a terminal or a transcript. A terminal that cannot address the
 // cursor (TERM dumb or unset) counts as a stream on either side. Returns false
 // with a message when the platform cannot be made (a terminal smaller than 80 by 24).
+// First of all, a standard stream that is closed is opened on /dev/null.
 bool make_host_platform(HostPlatform& out, std::string& error);
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // long scan end it as a break does: exit status 130, "*Break*", and an upload
 // log of whole CR LF lines holding every line handed on (one for each upload
 // record shown, but for a last one not yet handed on). A transcript reader
-// that goes away ends nothing.
+// that goes away ends nothing. A program started with a standard stream closed
+// ends promptly.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,8 +20,11 @@
 
 namespace {
 
+using testing_support::CommandResult;
 using testing_support::Process;
 using testing_support::record;
+using testing_support::run_command;
+using testing_support::run_tool;
 using testing_support::TempDir;
 
 constexpr int kPairs = 50000;  // caller and upload records: a scan far longer than a pipe
@@ -173,6 +177,55 @@ TEST(TranscriptReader, gone_in_the_middle_of_the_scan_leaves_the_whole_log) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(dir.read("UPLOADLG.DEF") == lines) << "the log is not whole";
+}
+
+// A board of one upload: its caller log, its upload log and POSTMAKR's configuration.
+void write_board(const TempDir& dir) {
+  dir.write("CALLERS", record("CALLER 1 from TOWN") + record(upload_text(1)));
+  dir.write("UPLOADLG.DEF", log_line(1));
+  dir.write("POSTMAKR.CFG", "BOARD\r\n0\r\n0\r\nBULLET7\r\n");
+}
+
+// A program started with one of its standard streams closed (a job started as
+// `gleanlog <&-`) ends promptly and as that stream's end says: a closed standard
+// input is the end of the keys (a break), a closed standard output or error
+// takes the screen or the messages nowhere, never into the board's files.
+TEST(ClosedStreams, a_program_started_with_a_standard_stream_closed_ends_promptly) {
+  TempDir reference;  // what POSTMAKR writes with every stream open
+  write_board(reference);
+  ASSERT_EQ(run_tool("postmakr", reference.path(), "").status, 0);
+  const std::string bulletin = reference.read("BULLET7");
+
+  struct StreamCase {
+    const char* command;  // run in the board's directory; timeout ends a hang (124)
+    int status;
+    const char* transcript_end;  // the last line shown; "" where the screen goes nowhere
+    const char* written;         // the file the run writes ("" none) ...
+    std::string bytes;           // ... and what it holds
+  };
+  const StreamCase cases[] = {
+      {"timeout 10 gleanlog <&-", 130, " Filename is : ? *Break*\n", "", ""},
+      {"timeout 10 sifter <&-", 130, "Enter L)ist, S)earch, Q)uit. (L,S,Q) ? *Break*\n", "", ""},
+      {"timeout 10 postmakr < /dev/null >&-", 0, "", "BULLET7", bulletin},
+      {"printf 'NEW.DEF\\nC:\\\\UP\\\\\\n' | timeout 10 gleanlog 2>&-", 0,
+       "Number of files added to NEW.DEF is  1\n", "NEW.DEF", log_line(1)},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    write_board(dir);
+    // In braces, so that the command's own redirections come after run_command's.
+    CommandResult result =
+        run_command("cd " + testing_support::shell_quoted(dir.path()) +
+                    " && { PATH=" + testing_support::shell_quoted(testing_support::tool_path("")) +
+                    ":$PATH; " + c.command + "; }");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.output.ends_with(c.transcript_end)) << result.output;
+    EXPECT_EQ(dir.read("UPLOADLG.DEF"), log_line(1));
+    if (*c.written) {
+      EXPECT_EQ(dir.read(c.written), c.bytes);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalsTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
