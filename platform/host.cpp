@@ -112,8 +112,9 @@ std::atomic<long long> g_break_posted_at{0};
 // no line already handed on is lost.
 constexpr long long kStuckAfterNs = 2'000'000'000;
 
-// SIGINT, SIGTERM, SIGHUP: a break request while the watch is on; without the
-// watch (POSTMAKR) the signal's default action.
+// SIGINT, SIGTERM, SIGHUP: a break request while the watch is on (SIGTERM and
+// SIGHUP noted as an end that nobody answers); without the watch (POSTMAKR) the
+// signal's default action.
 void on_break_signal(int sig) {
   int saved_errno = errno;
   Keyboard* keyboard = g_keyboard.load();
@@ -122,6 +123,7 @@ void on_break_signal(int sig) {
     errno = saved_errno;
     return;
   }
+  if (sig != SIGINT) keyboard->note_end_signal(sig);
   long long now = monotonic_ns();
   if (!(keyboard->peek_requests() & kBreakRequest)) {
     g_break_posted_at.store(now);

@@ -21,7 +21,7 @@ struct KeyEvent {
 
 // The watch's requests, as bits.
 enum WatchRequest : unsigned {
-  kBreakRequest = 1u,  // Ctrl+C / SIGINT (and SIGTERM, SIGHUP)
+  kBreakRequest = 1u,  // Ctrl+C / SIGINT (and SIGTERM, SIGHUP: see note_end_signal)
   kPauseRequest = 2u,
   kEchoRequest = 4u,  // printer echo on/off
 };
@@ -59,12 +59,22 @@ class Keyboard {
   // The pending requests, left pending.
   unsigned peek_requests() const { return requests_.load(std::memory_order_acquire); }
   void post_request(unsigned bits) { requests_.fetch_or(bits, std::memory_order_acq_rel); }
+  // A signal that asks the program to end with nobody there to answer it (SIGTERM
+  // from a supervisor, SIGHUP from a closed terminal); its break request is posted
+  // apart. The first such signal is kept; safe in a signal handler.
+  void note_end_signal(int sig) {
+    int none = 0;
+    end_signal_.compare_exchange_strong(none, sig, std::memory_order_acq_rel);
+  }
+  // That signal's number; 0 while none came.
+  int end_signal() const { return end_signal_.load(std::memory_order_acquire); }
 
  protected:
   bool watch_ = false;
 
  private:
   std::atomic<unsigned> requests_{0};
+  std::atomic<int> end_signal_{0};  // see note_end_signal
 };
 
 // Keys given in advance, for tests. An empty script is the end of the keys.

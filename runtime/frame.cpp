@@ -135,6 +135,13 @@ void key_prompt(Run& run) {
   write_line_end();
 }
 
+// The exit status of a break: 130, or 128 plus the signal that asked for the end
+// when nobody is there to answer (SIGTERM 143, SIGHUP 129).
+int break_status(const Run& run) {
+  const int end_signal = run.keyboard.end_signal();
+  return end_signal != 0 ? kExitSignal + end_signal : kExitBreak;
+}
+
 // The end sequence of every way out; returns the exit status.
 int end_sequence(Run& run, int status) {
   FrameState& frame = run.frame;
@@ -150,7 +157,11 @@ int end_sequence(Run& run, int status) {
       report_statement_error(error.code);
     }
   }
-  if (frame.error_code != 0 && frame.input_is_console && frame.output_is_console) key_prompt(run);
+  // After SIGTERM or SIGHUP nobody is there to press the key.
+  if (frame.error_code != 0 && frame.input_is_console && frame.output_is_console &&
+      run.keyboard.end_signal() == 0) {
+    key_prompt(run);
+  }
   run.keyboard.set_watch(false);
   frame.flags &= ~kWatchInstalled;
   // The screen settings the run changed go back: row 25 free, the cursor shown.
@@ -185,7 +196,7 @@ int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) 
     main_procedure();
     program_end();
   } catch (const EndRequest&) {
-    status = frame.error_code == 0 ? kExitOk : kExitBreak;
+    status = frame.error_code == 0 ? kExitOk : break_status(run);
   } catch (const RunError& error) {
     frame.error_code = error.code;
     status = error.code;

@@ -19,9 +19,10 @@ struct ModuleRecord {
 
 // How a run is ending; also its exit status.
 enum ExitStatus : int {
-  kExitOk = 0,       // program_end
-  kExitStartup = 1,  // a start-up form report
-  kExitBreak = 130,  // a break, the end of the key stream included
+  kExitOk = 0,        // program_end
+  kExitStartup = 1,   // a start-up form report
+  kExitBreak = 130,   // a break, the end of the key stream included
+  kExitSignal = 128,  // plus the signal's number: a break by SIGTERM (143) or SIGHUP (129)
   // a statement report exits with the RunError's code (1 to 255)
 };
 

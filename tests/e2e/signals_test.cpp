@@ -1,10 +1,10 @@
 // File: signals_test.cpp
 // SIGTERM, SIGHUP and SIGINT sent to a real GLEANLOG process in the middle of a
-// long scan end it as a break does: exit status 130, "*Break*", and an upload
-// log of whole CR LF lines holding every line handed on (one for each upload
-// record shown, but for a last one not yet handed on). A transcript reader
-// that goes away ends nothing. A program started with a standard stream closed
-// ends promptly.
+// long scan end it as a break does: "*Break*", exit status 128 + the signal
+// (143, 129, 130), and an upload log of whole CR LF lines holding every line
+// handed on (one for each upload record shown, but for a last one not yet
+// handed on). A transcript reader that goes away ends nothing. A program
+// started with a standard stream closed ends promptly.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -136,7 +136,7 @@ TEST_P(SignalsTest, a_signal_during_the_scan_ends_gleanlog_as_a_break_and_keeps_
   BlockedRun run({GetParam()});
   ASSERT_TRUE(run.started);
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
-  EXPECT_EQ(WEXITSTATUS(run.status), 130);
+  EXPECT_EQ(WEXITSTATUS(run.status), 128 + GetParam());
   EXPECT_NE(run.transcript.find("*Break*"), std::string::npos);
   EXPECT_EQ(run.transcript.find("Number of files added"), std::string::npos)
       << "the scan ran to its end";

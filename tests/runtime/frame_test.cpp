@@ -4,6 +4,7 @@
 #include "runtime/frame.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "runtime/errors.h"
 #include "runtime/screen.h"
@@ -122,6 +123,44 @@ TEST(FrameKeyPrompt, ctrl_c_answers_hit_any_key) {
             rt::kFileNotFound);
   EXPECT_EQ(keyboard.waits, 1);  // the interrupt ended the wait; no key was needed
   EXPECT_EQ(display.cursor_row(), 5);
+}
+
+// The signal (0 for Ctrl+C) that break_by_signal's break comes by.
+int g_signal = 0;
+
+// A break struck on the first statement, by Ctrl+C or by a signal that asks for the end.
+void break_by_signal() {
+  rt::Run& run = rt::current_run();
+  rt::statement();
+  rt::screen_put_text("a", 1);
+  if (g_signal != 0) run.keyboard.note_end_signal(g_signal);
+  run.keyboard.post_request(platform::kBreakRequest);
+  rt::statement();
+}
+
+// SIGTERM and SIGHUP end the run as a break does, "*Break*" included, but nobody is
+// there to press a key: no key prompt on the console, and 128 + the signal.
+TEST(FrameKeyPrompt, a_break_by_sigterm_or_sighup_ends_without_the_key_prompt) {
+  const struct {
+    int signal;
+    int status;
+    const char* row_2;
+  } cases[] = {
+      {0, rt::kExitBreak, "Hit any key to return to system"},
+      {SIGTERM, 143, ""},
+      {SIGHUP, 129, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    testing_support::FakeRun fake;
+    fake.run.frame.input_is_console = true;
+    fake.run.frame.output_is_console = true;
+    fake.keyboard.type("k");  // typed ahead: the break discards it
+    g_signal = c.signal;
+    EXPECT_EQ(rt::run_program(fake.run, kGlean, break_by_signal), c.status);
+    EXPECT_EQ(testing_support::without_trailing_blanks(fake.display.row_bytes(1)), "a*Break*");
+    EXPECT_EQ(testing_support::without_trailing_blanks(fake.display.row_bytes(2)), c.row_2);
+  }
 }
 
 // What strike_after_the_first_statement strikes.
