@@ -20,6 +20,7 @@
 #include "tests/support/run_fixture.h"
 #include "tests/support/texts.h"
 #include "tests/terminal/screen_demo_steps.h"
+#include "tests/terminal/tmux_pane.h"
 
 namespace {
 
@@ -27,19 +28,6 @@ using testing_support::shell;
 using testing_support::shell_quoted;
 using testing_support::TempDir;
 using testing_support::without_trailing_blanks;
-
-std::vector<std::string> lines_of(const std::string& text, size_t count) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  while (start < text.size() && rows.size() < count) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    rows.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  rows.resize(count);
-  return rows;
-}
 
 // The function-key line as row 25 shows it: the key numbers at columns 1, 9, ..., 73.
 std::string function_key_line() {
@@ -62,103 +50,14 @@ std::vector<std::string> memory_rows() {
   return rows;
 }
 
-class TerminalTest : public ::testing::Test {
+// The pane running the screen demo.
+class TerminalTest : public testing_support::TmuxPaneTest {
  protected:
-  void SetUp() override {
-    if (!shell("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
-    // A server of its own for each test: one that is still going away must not
-    // refuse the next test's session.
-    static int tests = 0;
-    socket_ = "term-test-" + std::to_string(::getpid()) + "-" + std::to_string(++tests);
-    ::unsetenv("NO_COLOR");  // the colours of these tests, whatever the environment of the run
-    config_.write("tmux.conf", "set -g status off\n");
-  }
-  void TearDown() override {
-    if (!socket_.empty()) shell(tmux() + " kill-server");
-  }
-  std::string tmux() const {
-    // -u: the pane speaks UTF-8 whatever the test's locale.
-    return "tmux -u -L " + shell_quoted(socket_) + " -f " +
-           shell_quoted(config_.path() + "/tmux.conf");
-  }
-  // Runs the shell command in the pane; its exit status goes to the file
-  // exit_status (tmux itself does not always learn it). The shell survives the
-  // Ctrl+C that the program takes as a break.
-  bool start(const std::string& command, int columns = 80, int rows = 25) {
-    std::string script = "trap : INT; " + command + "; echo $? > exit_status";
-    return shell(tmux() + " new-session -d -s demo -x " + std::to_string(columns) + " -y " +
-                 std::to_string(rows) + " -c " + shell_quoted(dir_.path()) + " " +
-                 shell_quoted("sh -c " + shell_quoted(script)));
-  }
-  // Runs the command once the pane's output is recorded: every byte written to
-  // the terminal also goes to the file bytes.log.
-  bool start_recorded(const std::string& command, int columns = 80, int rows = 25) {
-    return start("until [ -e go ]; do sleep 0.02; done; " + command, columns, rows) &&
-           shell(tmux() + " pipe-pane -t demo " +
-                 shell_quoted("cat >> " + shell_quoted(dir_.path() + "/bytes.log"))) &&
-           (dir_.write("go", ""), true);
-  }
-  std::string recorded() const { return dir_.read("bytes.log"); }
-  // Ends the session and forgets its exit status and recording, for the next start.
-  void stop() {
-    shell(tmux() + " kill-session -t demo");
-    for (const char* name : {"exit_status", "bytes.log", "go"}) {
-      std::remove((dir_.path() + "/" + name).c_str());
-    }
-  }
-  void resize(int columns, int rows) {
-    shell(tmux() + " resize-window -t demo -x " + std::to_string(columns) + " -y " +
-          std::to_string(rows));
-  }
   std::string demo() const { return testing_support::tool_path("screen_demo"); }
-  void send(const std::string& key) { shell(tmux() + " send-keys -t demo " + key); }
-
-  // The pane's rows 1 to 25: glyphs, or glyphs with their SGR sequences.
-  std::vector<std::string> screen(bool with_colours = false) const {
-    std::string text;
-    shell(tmux() + " capture-pane -p -N " + (with_colours ? "-e " : "") + "-t demo", &text);
-    std::vector<std::string> rows = lines_of(text, 25);
-    if (!with_colours) {
-      for (std::string& row : rows) row = without_trailing_blanks(row);
-    }
-    return rows;
-  }
-  std::string query(const std::string& format) const {
-    std::string out;
-    shell(tmux() + " display-message -p -t demo " + shell_quoted(format), &out);
-    return without_trailing_blanks(out.substr(0, out.find('\n')));
-  }
-  bool wait_for(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-  bool wait_for_row(int row, const std::string& text) {
-    return wait_for([&] { return screen()[static_cast<size_t>(row - 1)] == text; });
-  }
-  // Waits for the program's end; its exit status as the shell saw it.
-  bool wait_for_end(std::string& status) {
-    return wait_for([&] {
-      status = dir_.read("exit_status");
-      return !status.empty() && status.back() == '\n';
-    });
-  }
   // Waits for the screen demo to wait for its key, the cursor shown at (14, 33).
   bool wait_for_demo_cursor() {
     return wait_for([&] { return query("#{cursor_x} #{cursor_y} #{cursor_flag}") == "32 13 1"; });
   }
-  std::string dump() const {
-    std::string text;
-    for (const std::string& line : screen()) text += "|" + line + "\n";
-    return text;
-  }
-
-  std::string socket_;
-  TempDir config_;
-  TempDir dir_;
 };
 
 TEST_F(TerminalTest, screen_shows_the_grid_as_the_memory_display_holds_it) {
@@ -363,13 +262,11 @@ TEST_F(TerminalTest, resizing_between_24_rows_and_more_draws_the_view_again) {
 }
 
 TEST_F(TerminalTest, a_crash_in_the_24_row_view_puts_the_terminal_back_below_the_screen) {
-  // The demo takes the place of a shell that wrote down its process id.
-  const std::string demo_noting_its_pid =
-      "sh -c " + shell_quoted("echo $$ > demo.pid; exec " + shell_quoted(demo()) + " prompts");
-  ASSERT_TRUE(
-      start("ulimit -c 0; " + demo_noting_its_pid + "; printf \"PROMPT $?\"; sleep 60", 80, 24));
+  ASSERT_TRUE(start("ulimit -c 0; " + noting_its_pid(shell_quoted(demo()) + " prompts") +
+                        "; printf \"PROMPT $?\"; sleep 60",
+                    80, 24));
   ASSERT_TRUE(wait_for_row(24, "Bottom?")) << dump();
-  ASSERT_EQ(::kill(std::stoi(dir_.read("demo.pid")), SIGSEGV), 0);
+  ASSERT_EQ(::kill(noted_pid(), SIGSEGV), 0);
   ASSERT_TRUE(wait_for_row(24, "PROMPT 139")) << dump();
   // The screen's last two rows stand above what the shell wrote (its note of the
   // signal, then the PROMPT line), none of it overwritten.
@@ -436,13 +333,11 @@ TEST_F(TerminalTest, a_terminal_without_cursor_addressing_gets_the_transcript) {
 // Its keys come as its own line editing hands them on: echoed by the terminal,
 // a line at a time, the Enter the line's end.
 TEST_F(TerminalTest, keys_from_a_terminal_without_cursor_addressing_arrive_a_line_at_a_time) {
-  ASSERT_TRUE(start_recorded("TERM=dumb sh -c " + shell_quoted("echo $$ > demo.pid; exec " +
-                                                               shell_quoted(demo()) + " keys")));
+  ASSERT_TRUE(start_recorded("TERM=dumb " + noting_its_pid(shell_quoted(demo()) + " keys")));
   // Typed once the demo runs (the shell that wrote its id has become the demo)
   // and has had time to make its keyboard.
   ASSERT_TRUE(wait_for([&] {
-    const std::string pid = dir_.read("demo.pid");
-    return testing_support::read_file("/proc/" + pid.substr(0, pid.find('\n')) + "/comm") ==
+    return testing_support::read_file("/proc/" + std::to_string(noted_pid()) + "/comm") ==
            "screen_demo\n";
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,0 +1,77 @@
+// File: job_control_test.cpp
+// The built programs in a real terminal (a tmux pane) under the signals of the
+// end: SIGTERM and SIGHUP end GLEANLOG and SIFTER at once, with 128 + the signal
+// and the terminal as the shell had it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e.h"
+#include "tests/terminal/tmux_pane.h"
+
+namespace {
+
+using testing_support::shell_quoted;
+
+// Lines that SIFTER's listing shows.
+const char kLog[] = "C:\\UP\\CHESS.ZIP  JOHN DOE  ?\?-?\?-????  9:41 PM\r\n";
+
+// SIFTER's menu on row 12.
+const std::string kMenu = std::string(19, ' ') + "Enter L)ist, S)earch, Q)uit. (L,S,Q) ?";
+
+class JobControlTest : public testing_support::TmuxPaneTest {
+ protected:
+  std::string program(const std::string& name) const {
+    return shell_quoted(testing_support::tool_path(name));
+  }
+  // The terminal's settings as `stty -g` wrote them to the file name.
+  std::string settings(const std::string& name) {
+    std::string line;
+    wait_for_line(name, line);
+    return line;
+  }
+};
+
+TEST_F(JobControlTest, sigterm_and_sighup_end_at_once_with_the_terminal_put_back) {
+  struct EndCase {
+    const char* program;
+    int signal;
+    int prompt_row;      // where the program waits for its first answer
+    const char* prompt;  // the row as it shows there
+  };
+  const EndCase cases[] = {
+      {"gleanlog", SIGTERM, 13, " Filename is : ?"},
+      {"gleanlog", SIGHUP, 13, " Filename is : ?"},
+      {"sifter", SIGTERM, 12, kMenu.c_str()},
+      {"sifter", SIGHUP, 12, kMenu.c_str()},
+  };
+  dir_.write("UPLOADLG.DEF", kLog);
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + sigabbrev_np(c.signal));
+    // The terminal's settings before and after, the exit status in between; the
+    // shell stays, so that the terminal can be read as the program left it.
+    ASSERT_TRUE(start("stty -g > before; " + noting_its_pid(program(c.program)) +
+                      "; echo $? > exit_status; stty -g > after; sleep 60"));
+    ASSERT_TRUE(wait_for_row(c.prompt_row, c.prompt)) << dump();
+    ASSERT_EQ(::kill(noted_pid(), c.signal), 0);
+    std::string status;
+    // Nobody answers "Hit any key": the program is gone within a second.
+    ASSERT_TRUE(wait_for_end(status, std::chrono::seconds(1))) << dump();
+    EXPECT_EQ(status, std::to_string(128 + c.signal) + "\n");
+    EXPECT_EQ(settings("after"), settings("before"));
+    EXPECT_EQ(query("#{cursor_flag}"), "1");
+    const std::vector<std::string> rows = screen();
+    EXPECT_EQ(rows[static_cast<size_t>(c.prompt_row - 1)], std::string(c.prompt) + " *Break*");
+    for (const std::string& row : rows) EXPECT_EQ(row.find("Hit any key"), std::string::npos);
+    stop();
+    for (const char* name : {"before", "after", "program.pid"}) {
+      std::filesystem::remove(std::filesystem::path(dir_.path()) / name);
+    }
+  }
+}
+
+}  // namespace
