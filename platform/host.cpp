@@ -27,12 +27,15 @@ namespace {
 
 // ---- Terminal modes -------------------------------------------------------------
 
-// A terminal whose mode the program changed, with the mode it had before.
+// A terminal whose mode the program changed, with the mode it had before and
+// the program's own, put on again after a stop.
 struct SavedMode {
   std::atomic<bool> used{false};
   int fd = -1;
   dev_t device = 0;
   termios mode{};
+  std::atomic<bool> program_known{false};  // program holds a whole mode
+  termios program{};
 };
 constexpr int kSavedModes = 4;
 SavedMode g_saved[kSavedModes];
@@ -51,6 +54,36 @@ void restore_all_tty_modes() {
   }
 }
 
+// Puts the program's own modes on again; async-signal-safe.
+void reapply_program_tty_modes() {
+  for (SavedMode& saved : g_saved) {
+    if (saved.used.load() && saved.program_known.load()) {
+      ::tcsetattr(saved.fd, TCSANOW, &saved.program);
+    }
+  }
+}
+
+// The remembered mode of the terminal on fd, remembered now unless it is already
+// (the same device through any descriptor); null when fd is no terminal or no
+// room is left.
+SavedMode* remember_tty_mode(int fd) {
+  dev_t device = 0;
+  if (!same_device(fd, device)) return nullptr;
+  for (SavedMode& saved : g_saved) {
+    if (saved.used.load() && saved.device == device) return &saved;
+  }
+  for (SavedMode& saved : g_saved) {
+    if (saved.used.load()) continue;
+    if (::tcgetattr(fd, &saved.mode) != 0) return nullptr;
+    saved.fd = fd;
+    saved.device = device;
+    saved.program_known.store(false);
+    saved.used.store(true);
+    return &saved;
+  }
+  return nullptr;
+}
+
 // ---- The break keyboard and the terminal view -------------------------------------
 
 std::atomic<Keyboard*> g_keyboard{nullptr};
@@ -62,11 +95,12 @@ std::atomic<int> g_view_fd{-1};
 std::atomic<bool> g_view_linux{false};
 std::atomic<int> g_rest_row{1};
 std::atomic<int> g_terminal_rows{25};
-std::atomic<bool> g_resized{false};
+std::atomic<unsigned> g_terminal_changes{0};  // TerminalChange bits not yet taken
 
 static_assert(std::atomic<Keyboard*>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 // Puts the terminal view back and leaves the shell's cursor below the screen;
 // async-signal-safe.
@@ -94,6 +128,18 @@ void restore_view_for_exit() {
 void restore_everything() {
   restore_view_for_exit();
   restore_all_tty_modes();
+}
+
+// Installs handler for sig; a signal that the parent set to be ignored (nohup, a
+// background job) stays ignored.
+void install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
+  struct sigaction old {};
+  if (keep_ignored && ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(sig, &action, nullptr);
 }
 
 // Puts the terminal back and lets the signal take its default course.
@@ -143,27 +189,59 @@ void on_fatal_signal(int sig) {
   die_by(sig);
 }
 
-void on_resize(int) {
-  int saved_errno = errno;
-  g_resized.store(true);
+// Notes a change of the terminal for the view's next update and ends a wait for
+// keys, so that the update comes at once; async-signal-safe.
+void note_terminal_change(unsigned change) {
+  g_terminal_changes.fetch_or(change);
   int wake = g_wake_fd.load();
   if (wake >= 0) {
     char byte = 'w';
     [[maybe_unused]] ssize_t ignored = ::write(wake, &byte, 1);
   }
+}
+
+void on_resize(int) {
+  int saved_errno = errno;
+  note_terminal_change(kTerminalResized);
   errno = saved_errno;
 }
 
-// Installs handler for sig; a signal that the parent set to be ignored (nohup, a
-// background job) stays ignored.
-void install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
-  struct sigaction old {};
-  if (keep_ignored && ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  ::sigaction(sig, &action, nullptr);
+// Set while on_stop has the program stopped; its own resume follows the SIGCONT.
+std::atomic<bool> g_stopping{false};
+
+// After a stop (or a SIGCONT from anyone): the program's terminal modes again,
+// and the whole screen drawn again, as the shell had the terminal meanwhile.
+void resume_terminal() {
+  reapply_program_tty_modes();
+  note_terminal_change(kTerminalResumed);
+}
+
+// SIGTSTP (kill -TSTP, a job-control stop; the terminal's own Ctrl+Z is a key):
+// the terminal goes back to the shell as at the end, then the default action
+// stops the program. On SIGCONT it goes on here. A process group that has lost
+// its shell is not stopped by the kernel: then it goes on at once.
+void on_stop(int sig) {
+  int saved_errno = errno;
+  g_stopping.store(true);
+  restore_everything();
+  ::signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(sig);  // stopped here until SIGCONT
+  ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+  install(sig, on_stop, SA_RESTART, false);
+  g_stopping.store(false);
+  resume_terminal();
+  errno = saved_errno;
+}
+
+// SIGCONT after a stop that on_stop did not see (SIGSTOP, a background read).
+void on_continue(int) {
+  int saved_errno = errno;
+  if (!g_stopping.load()) resume_terminal();
+  errno = saved_errno;
 }
 
 // ---- Both views of the screen ---------------------------------------------------
@@ -260,20 +338,15 @@ void open_closed_standard_streams() {
 
 // ---- host_terminal.h ---------------------------------------------------------------
 
-void remember_tty_mode(int fd) {
-  dev_t device = 0;
-  if (!same_device(fd, device)) return;
-  for (SavedMode& saved : g_saved) {
-    if (saved.used.load() && saved.device == device) return;
+bool set_tty_mode(int fd, const termios& mode) {
+  SavedMode* saved = remember_tty_mode(fd);
+  if (::tcsetattr(fd, TCSANOW, &mode) != 0) return false;
+  if (saved != nullptr) {
+    saved->program_known.store(false);
+    saved->program = mode;
+    saved->program_known.store(true);
   }
-  for (SavedMode& saved : g_saved) {
-    if (saved.used.load()) continue;
-    if (::tcgetattr(fd, &saved.mode) != 0) return;
-    saved.fd = fd;
-    saved.device = device;
-    saved.used.store(true);
-    return;
-  }
+  return true;
 }
 
 void restore_tty_mode(int fd) {
@@ -282,6 +355,7 @@ void restore_tty_mode(int fd) {
   for (SavedMode& saved : g_saved) {
     if (!saved.used.load() || saved.device != device) continue;
     saved.used.store(false);
+    saved.program_known.store(false);
     ::tcsetattr(fd, TCSANOW, &saved.mode);
   }
 }
@@ -320,13 +394,13 @@ void note_rest_row(int rest_row, int terminal_rows) {
   g_terminal_rows.store(terminal_rows);
 }
 
-bool take_resize() {
-  return g_resized.exchange(false);
+unsigned take_terminal_changes() {
+  return g_terminal_changes.exchange(0);
 }
 
-void redraw_if_resized() {
+void redraw_if_changed() {
   TerminalView* view = g_view.load();
-  if (view != nullptr && g_resized.load()) view->redraw();
+  if (view != nullptr && g_terminal_changes.load() != 0) view->redraw();
 }
 
 const char* terminal_reset_sequence(bool linux_console) {
@@ -348,6 +422,8 @@ void install_host_signals() {
     install(sig, on_fatal_signal, SA_ONSTACK | SA_RESETHAND, false);
   }
   install(SIGWINCH, on_resize, SA_RESTART, false);
+  install(SIGTSTP, on_stop, SA_RESTART, true);
+  install(SIGCONT, on_continue, SA_RESTART, false);
   // The one SIGPIPE policy: ignored, so that a reader that goes away (the
   // transcript's, gleanlog | head; a FIFO or device named as a file) is an EPIPE
   // that its writer handles. Its default action would end the program at once,

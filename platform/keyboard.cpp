@@ -67,7 +67,6 @@ constexpr size_t kTypeAheadLimit = 4096;
 bool enter_raw_mode(int fd) {
   termios mode{};
   if (::tcgetattr(fd, &mode) != 0) return false;
-  remember_tty_mode(fd);
   mode.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -77,7 +76,7 @@ bool enter_raw_mode(int fd) {
   mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 0;  // reads return at once; waits happen in poll()
   mode.c_cc[VTIME] = 0;
-  return ::tcsetattr(fd, TCSANOW, &mode) == 0;
+  return set_tty_mode(fd, mode);
 }
 
 // The keyboard of a file descriptor: a terminal or a byte stream. Keys are decoded
@@ -222,7 +221,7 @@ KeyWait HostKeyboard::wait_key(KeyEvent& out) {
     if (rc == 0) continue;  // the wait for the rest of a sequence is over
     if (wake_[0] >= 0 && fds[1].revents != 0) {
       drain_wake();
-      redraw_if_resized();
+      redraw_if_changed();
     }
     short got = fds[0].revents;
     if (got & POLLIN) {

@@ -6,7 +6,8 @@
 // A terminal of 24 rows (the least it may have at the start) shows rows 1 to 24
 // of the screen, or rows 2 to 25 while row 25 is in use (terminal_view_top); the
 // screen itself keeps its 25 rows. A change of view or of the terminal's size
-// draws the whole view again.
+// draws the whole view again; so does going on after a stop, when the shell has
+// had the terminal, with the terminal's settings sent again as at the start.
 //
 // At the end the terminal is put back (attributes, line wrap, cursor shape and
 // visibility, terminal mode) and the shell's cursor goes to column 1 of the row
@@ -160,7 +161,8 @@ void TerminalDisplay::tick() {
 void TerminalDisplay::draw() {
   if (dead_) return;
   out_.clear();
-  if (take_resize() || !started_) {
+  const unsigned changes = take_terminal_changes();
+  if (changes != 0 || !started_) {
     int columns = 0;
     int rows = 0;
     if (terminal_size(fd_, columns, rows)) terminal_rows_ = rows;
@@ -172,13 +174,16 @@ void TerminalDisplay::draw() {
     view_top_ = top;
     full_ = true;
   }
-  if (!started_) {
+  if (!started_ || (changes & kTerminalResumed)) {
+    // After a stop the shell had the terminal: its settings again, as at the start.
+    if (started_) out_ += '\x18';  // CAN: ends a sequence that the stop cut short
     // No line wrap: a glyph drawn wider than a cell can never scroll the terminal.
     out_ += "\x1b[0m\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
     if (linux_console_) out_ += "\x1b%G";  // the console reads UTF-8 whatever its setting
-    started_ = true;
     shown_visible_ = false;
-    attach_terminal_view(this, fd_, linux_console_);
+    shown_shape_ = -1;  // put back to the terminal's own for the shell
+    if (!started_) attach_terminal_view(this, fd_, linux_console_);
+    started_ = true;
   } else if (full_) {
     out_ += "\x1b[0m\x1b[H\x1b[2J";
   }
@@ -352,9 +357,8 @@ std::unique_ptr<Display> make_terminal_display(int tty_fd, std::string& error) {
   // Typing while the keys come from elsewhere must not echo into the screen.
   termios mode{};
   if (::tcgetattr(tty_fd, &mode) == 0 && (mode.c_lflag & ECHO)) {
-    remember_tty_mode(tty_fd);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(tty_fd, TCSANOW, &mode);
+    set_tty_mode(tty_fd, mode);
   }
   return std::make_unique<TerminalDisplay>(tty_fd, rows, is_linux_console(), colours_wanted());
 }

@@ -226,6 +226,20 @@ TEST_F(TerminalKeyboardTest, raw_mode_keeps_ctrl_c_as_the_interrupt_and_is_put_b
   EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
 }
 
+// While the program was stopped the shell had the terminal in its own mode; when
+// the program goes on (SIGCONT) the raw mode is on again, and Enter is Enter.
+TEST_F(TerminalKeyboardTest, going_on_after_a_stop_puts_the_raw_mode_on_again) {
+  platform::install_host_signals();
+  auto keyboard = platform::make_terminal_keyboard(terminal_);
+  ASSERT_EQ(::tcsetattr(terminal_, TCSANOW, &before_), 0);
+  ::raise(SIGCONT);
+  EXPECT_EQ(mode().c_lflag & (ICANON | ECHO), 0u);
+  write_bytes(typist_, "\r");
+  KeyEvent key;
+  ASSERT_EQ(next(*keyboard, key), KeyWait::key);
+  EXPECT_EQ(key, (KeyEvent{0x0D, 0x1C}));
+}
+
 TEST_F(TerminalKeyboardTest, keys_a_lone_esc_and_alt_keys) {
   auto keyboard = platform::make_terminal_keyboard(terminal_);
   write_bytes(typist_, "a\r\x1b[1;5D\x7f");

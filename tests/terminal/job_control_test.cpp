@@ -1,7 +1,9 @@
 // File: job_control_test.cpp
 // The built programs in a real terminal (a tmux pane) under the signals of the
-// end: SIGTERM and SIGHUP end GLEANLOG and SIFTER at once, with 128 + the signal
-// and the terminal as the shell had it.
+// end and of job control: SIGTERM and SIGHUP end GLEANLOG and SIFTER at once,
+// with 128 + the signal and the terminal as the shell had it; SIGTSTP gives the
+// terminal back to the shell and stops SIFTER, and after fg the whole screen is
+// drawn again and the keys work.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -72,6 +74,42 @@ TEST_F(JobControlTest, sigterm_and_sighup_end_at_once_with_the_terminal_put_back
       std::filesystem::remove(std::filesystem::path(dir_.path()) / name);
     }
   }
+}
+
+// The shell runs SIFTER as a job of its own (set -m), as an interactive shell
+// does; on the stop it notes the status, the terminal's settings, and writes
+// over the screen, then brings the job back with fg once the test says so.
+TEST_F(JobControlTest, a_stop_gives_the_terminal_back_and_fg_draws_the_screen_again) {
+  dir_.write("UPLOADLG.DEF", kLog);
+  ASSERT_TRUE(start("set -m; stty -g > before; " + noting_its_pid(program("sifter")) +
+                    "; echo $? > stop_status; stty -g > stopped;"
+                    " printf '\\033[H\\033[2JSTOPPED'; until [ -e go ]; do sleep 0.02; done;"
+                    " fg; status=$?; stty -g > after; (exit $status)"));
+  ASSERT_TRUE(wait_for_row(12, kMenu)) << dump();
+  ASSERT_EQ(::kill(noted_pid(), SIGTSTP), 0);
+
+  std::string stop_status;
+  ASSERT_TRUE(wait_for_line("stop_status", stop_status)) << dump();
+  EXPECT_EQ(stop_status, std::to_string(128 + SIGTSTP) + "\n");  // stopped, not ended
+  EXPECT_EQ(settings("stopped"), settings("before"));
+  ASSERT_TRUE(wait_for_row(1, "STOPPED")) << dump();
+  EXPECT_EQ(query("#{cursor_flag}"), "1");
+
+  dir_.write("go", "");
+  // The whole screen again: the menu, and nothing of what the shell wrote.
+  ASSERT_TRUE(wait_for([&] {
+    const std::vector<std::string> rows = screen();
+    return rows[0].empty() && rows[11] == kMenu;
+  })) << dump();
+  EXPECT_EQ(query("#{cursor_x} #{cursor_y} #{cursor_flag}"), "58 11 1");
+  // The keys as before the stop: echoed by the program, Enter taken.
+  send("-l q");
+  ASSERT_TRUE(wait_for_row(12, kMenu + " q")) << dump();
+  send("Enter");
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status)) << dump();
+  EXPECT_EQ(status, "0\n");
+  EXPECT_EQ(settings("after"), settings("before"));
 }
 
 }  // namespace
