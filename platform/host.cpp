@@ -1,7 +1,7 @@
 // File: host.cpp
 // Chooses the host platform from what standard input and output are, and owns the
-// process's signals: break requests, putting the terminal back on every way out,
-// redraws after a resize.
+// process's signals: break requests, putting the terminal back on every way out
+// and for a stop, redraws after a resize or a stop, the files a fatal signal removes.
 #include "platform/host.h"
 
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/host_basics.h"
+#include "platform/host_exit.h"
 #include "platform/host_files.h"
 #include "platform/host_terminal.h"
 #include "platform/terminal_display.h"
@@ -142,8 +143,10 @@ void install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
   ::sigaction(sig, &action, nullptr);
 }
 
-// Puts the terminal back and lets the signal take its default course.
+// Removes the files that must not outlive the run, puts the terminal back and
+// lets the signal take its default course.
 void die_by(int sig) {
+  remove_fatal_exit_files();
   restore_everything();
   ::signal(sig, SIG_DFL);
   ::raise(sig);  // blocked until the handler returns, then the default action

@@ -56,8 +56,9 @@ void redraw_if_changed();
 const char* terminal_reset_sequence(bool linux_console);
 
 // Installs the process's signal handlers (once): SIGINT, SIGTERM, SIGHUP as break
-// requests while a watch is on (else the terminal is put back and the signal takes
-// its default course), the crash signals, SIGWINCH, SIGTSTP and SIGCONT (the
+// requests while a watch is on (else the files of host_exit.h are removed, the
+// terminal is put back and the signal takes its default course), the crash
+// signals (the same), SIGWINCH, SIGTSTP and SIGCONT (the
 // terminal put back for the stop, the program's mode and screen after it), and
 // SIGPIPE ignored.
 void install_host_signals();

@@ -1,7 +1,8 @@
 // File: keyboard_test.cpp
 // The host keyboards: a stream on a pipe (keys, the end of the keys, the watch),
-// a terminal on a pseudo-terminal (its mode and how it is put back, the wait for a
-// lone ESC, the hangup, the flush), and the break signals.
+// a terminal on a pseudo-terminal (its mode, how it is put back and put on again
+// after a stop, the wait for a lone ESC, the hangup, the flush), and the break
+// signals.
 #include "platform/keyboard.h"
 
 #include <fcntl.h>
