@@ -72,7 +72,8 @@ const char kHelp[] =
     "       POSTMAKR.CFG shorter than its counts say)\n"
     "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
     "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
-    "       a directory, or standard output that cannot be written\n";
+    "       a directory, or standard output that cannot be written\n"
+    "  130  stopped at once by Ctrl+C or SIGINT; 143 by SIGTERM, 129 by SIGHUP\n";
 
 // --check lists the lines a run cannot cut, and writes nothing.
 const rt::ProgramOption kOptions[] = {{"check", nullptr, postmakr::check_upload_log}};

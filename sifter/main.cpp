@@ -68,7 +68,8 @@ const char kHelp[] =
     "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
     "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
     "       a directory, or standard output that cannot be written\n"
-    "  130  a break: Ctrl+C, SIGINT, SIGTERM or SIGHUP, or the end of piped keys\n";
+    "  130  a break: Ctrl+C, SIGINT, or the end of piped keys\n"
+    "  143  SIGTERM, 129 SIGHUP: the program ends as on a break, but awaits no key\n";
 
 // --find runs the search without the menu.
 const rt::ProgramOption kOptions[] = {{"find", "NAME", sifter::find_upload}};
