@@ -161,6 +161,16 @@ std::atomic<long long> g_break_posted_at{0};
 // no line already handed on is lost.
 constexpr long long kStuckAfterNs = 2'000'000'000;
 
+// Ends a wait for keys, so that the program acts on a signal at once;
+// async-signal-safe.
+void wake_key_wait() {
+  int wake = g_wake_fd.load();
+  if (wake >= 0) {
+    char byte = 'w';
+    [[maybe_unused]] ssize_t ignored = ::write(wake, &byte, 1);
+  }
+}
+
 // SIGINT, SIGTERM, SIGHUP: a break request while the watch is on (SIGTERM and
 // SIGHUP noted as an end that nobody answers); without the watch (POSTMAKR) the
 // signal's default action.
@@ -177,11 +187,7 @@ void on_break_signal(int sig) {
   if (!(keyboard->peek_requests() & kBreakRequest)) {
     g_break_posted_at.store(now);
     keyboard->post_request(kBreakRequest);
-    int wake = g_wake_fd.load();
-    if (wake >= 0) {
-      char byte = 'b';
-      [[maybe_unused]] ssize_t ignored = ::write(wake, &byte, 1);
-    }
+    wake_key_wait();
   } else if (now - g_break_posted_at.load() >= kStuckAfterNs) {
     die_by(sig);
   }
@@ -196,11 +202,7 @@ void on_fatal_signal(int sig) {
 // keys, so that the update comes at once; async-signal-safe.
 void note_terminal_change(unsigned change) {
   g_terminal_changes.fetch_or(change);
-  int wake = g_wake_fd.load();
-  if (wake >= 0) {
-    char byte = 'w';
-    [[maybe_unused]] ssize_t ignored = ::write(wake, &byte, 1);
-  }
+  wake_key_wait();
 }
 
 void on_resize(int) {

@@ -19,7 +19,7 @@ namespace {
 
 using testing_support::shell_quoted;
 
-// Lines that SIFTER's listing shows.
+// The upload log that SIFTER opens: one line.
 const char kLog[] = "C:\\UP\\CHESS.ZIP  JOHN DOE  ?\?-?\?-????  9:41 PM\r\n";
 
 // SIFTER's menu on row 12.
