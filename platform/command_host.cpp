@@ -58,6 +58,9 @@ bool enter_start_directory(const std::string& dir, std::string& reason) {
 }
 
 bool make_script_platform(HostPlatform& out, const std::string& program, std::string& error) {
+  // A closed standard error must not become the start directory's descriptor;
+  // a closed standard output stays closed, so that writing the hits fails.
+  open_closed_standard_streams(false);
   out.input_is_console = false;
   out.output_is_console = false;
   out.display = std::make_unique<ReportDisplay>(program);

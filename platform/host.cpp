@@ -327,19 +327,21 @@ std::unique_ptr<Display> make_display(bool input_is_console, bool output_is_cons
   return std::make_unique<TeeDisplay>(std::move(transcript), std::move(view), tty);
 }
 
-// Opens /dev/null on each of the standard streams 0 to 2 that is closed, so that
-// no descriptor the program opens later (its wake pipe, a file) takes a
-// standard stream's number: a closed standard input then reads as the end of
-// the keys, a closed standard output or error writes nowhere.
-void open_closed_standard_streams() {
+}  // namespace
+
+void open_closed_standard_streams(bool standard_output_too) {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fd == STDOUT_FILENO && !standard_output_too) continue;
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lower streams are open by now, so the lowest free number is fd itself.
-    ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // The lower streams are open by now, or kept for the caller, so /dev/null
+    // lands on fd itself unless standard output was left closed below it.
+    int null_fd = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      ::dup2(null_fd, fd);
+      ::close(null_fd);
+    }
   }
 }
-
-}  // namespace
 
 // ---- host_terminal.h ---------------------------------------------------------------
 
@@ -440,7 +442,7 @@ void install_host_signals() {
 // ---- host.h --------------------------------------------------------------------
 
 bool make_host_platform(HostPlatform& out, std::string& error) {
-  open_closed_standard_streams();  // before anything else is opened
+  open_closed_standard_streams(true);  // before anything else is opened
   install_host_signals();
   // A terminal that cannot address the cursor is used as a stream: the transcript
   // is written on it, and its keys are read as its own line editing hands them

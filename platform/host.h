@@ -27,4 +27,12 @@ struct HostPlatform {
 // First of all, a standard stream that is closed is opened on /dev/null.
 bool make_host_platform(HostPlatform& out, std::string& error);
 
+// Opens /dev/null on each of the standard streams 0 to 2 that is closed, so that
+// no descriptor the program opens later (its wake pipe, a file) takes a
+// standard stream's number: a closed standard input then reads as the end of
+// the keys, a closed standard error writes nowhere. Standard output is left
+// closed unless standard_output_too, for runs whose output must fail when it
+// cannot be written.
+void open_closed_standard_streams(bool standard_output_too);
+
 }  // namespace platform
