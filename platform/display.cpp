@@ -27,24 +27,6 @@ bool is_blank(uint8_t ch) {
   return ch == ' ' || ch == 0;
 }
 
-// The column (from 1) of the last byte of bytes[0, n) that is not blank,
-// counted from col; 0 when all are blank.
-int last_nonblank_column(const uint8_t* bytes, int n, int col) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes a step from the end: 20h and 00h are the only bytes with no
-    // bit set outside 20h, and the highest such bit found is the last byte that
-    // is not blank. Records end in long runs of blanks.
-    for (; n >= 8; n -= 8) {
-      uint64_t eight;
-      std::memcpy(&eight, bytes + n - 8, sizeof eight);
-      const uint64_t marks = eight & ~0x2020202020202020ull;
-      if (marks != 0) return col + n - 8 + (63 - std::countl_zero(marks)) / 8;
-    }
-  }
-  while (n > 0 && is_blank(bytes[n - 1])) --n;
-  return n > 0 ? col + n - 1 : 0;
-}
-
 }  // namespace
 
 GridDisplay::GridDisplay() {
@@ -77,7 +59,8 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
   set_uniform(slot, -1);
   // Where the row's text ends now. Cells past the run keep their old state; only
   // when the run blanks out the old end is the part before the run looked at.
-  const int run_last = last_nonblank_column(bytes, n, col);
+  const int run_length = scan::trimmed_length(bytes, n);
+  const int run_last = run_length > 0 ? col + run_length - 1 : 0;
   uint8_t& extent = extent_[slot];
   if (run_last >= extent) {
     extent = static_cast<uint8_t>(run_last);
