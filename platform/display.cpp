@@ -27,6 +27,11 @@ bool is_blank(uint8_t ch) {
   return ch == ' ' || ch == 0;
 }
 
+// The bit of a screen row in a mask of rows.
+uint32_t row_bit(int row) {
+  return 1u << (row - 1);
+}
+
 }  // namespace
 
 GridDisplay::GridDisplay() {
@@ -73,11 +78,17 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
       extent = static_cast<uint8_t>(end);
     }
   }
+  if (extent != 0) {
+    shown_ |= row_bit(row);
+  } else {
+    shown_ &= ~row_bit(row);
+  }
   scan::spread_cells(bytes, n, attr, cells.data() + (col - 1));
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {
   blank_slot(index_[row - 1], attr);
+  shown_ &= ~row_bit(row);
 }
 
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
@@ -87,6 +98,10 @@ void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   std::memmove(&index_[top - 1], &index_[top], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
   blank_slot(lost, attr);
+  // The rows' bits move up one row with them; the bottom row is blank.
+  const uint32_t range = (row_bit(bottom) << 1) - row_bit(top);
+  const uint32_t moved = (shown_ >> 1) & range & ~row_bit(bottom);
+  shown_ = (shown_ & ~range) | moved;
 }
 
 void GridDisplay::clear(uint8_t attr) {
@@ -102,6 +117,7 @@ void GridDisplay::clear(uint8_t attr) {
   for (uint32_t rest = to_clear_; rest != 0; rest &= rest - 1) {
     blank_slot(std::countr_zero(rest), attr);
   }
+  shown_ = 0;
 }
 
 void GridDisplay::set_cursor(int row, int col) {
@@ -131,10 +147,7 @@ std::string GridDisplay::row_utf8(int row) const {
 }
 
 int GridDisplay::last_nonblank_row() const {
-  for (int row = kScreenHeight; row >= 1; --row) {
-    if (extent_[index_[row - 1]] != 0) return row;
-  }
-  return 0;
+  return std::bit_width(shown_);
 }
 
 }  // namespace platform
