@@ -27,6 +27,23 @@ bool is_blank(uint8_t ch) {
   return ch == ' ' || ch == 0;
 }
 
+// Moves the n bytes after at one place down, onto at: the window's 23 row
+// indexes in two blocks of 16 that overlap, both taken before either is stored.
+void move_down_one(uint8_t* at, size_t n) {
+  constexpr size_t kBlock = 16;
+  static_assert(kScreenHeight - 1 <= 2 * kBlock);
+  if (n < kBlock) {
+    std::memmove(at, at + 1, n);
+    return;
+  }
+  uint8_t head[kBlock];
+  uint8_t tail[kBlock];
+  std::memcpy(head, at + 1, kBlock);
+  std::memcpy(tail, at + 1 + n - kBlock, kBlock);
+  std::memcpy(at, head, kBlock);
+  std::memcpy(at + n - kBlock, tail, kBlock);
+}
+
 // The bit of a screen row in a mask of rows.
 uint32_t row_bit(int row) {
   return 1u << (row - 1);
@@ -95,7 +112,7 @@ void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   on_row_scrolled_off(rows_[index_[top - 1]]);
   // The lost row's slot becomes the new bottom row; the others move up one index.
   const uint8_t lost = index_[top - 1];
-  std::memmove(&index_[top - 1], &index_[top], static_cast<size_t>(bottom - top));
+  move_down_one(&index_[top - 1], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
   blank_slot(lost, attr);
   // The rows' bits move up one row with them; the bottom row is blank.

@@ -57,14 +57,18 @@ void new_row(Run& run) {
   }
 }
 
+// The cells left on the cursor's row: none at column 81.
+size_t room_on_row(const ScreenState& s) {
+  return s.cursor_col > s.width ? 0 : static_cast<size_t>(s.width + 1 - s.cursor_col);
+}
+
 // Stores a run of printable bytes (or glyphs) from the cursor on, starting new rows
 // as they fill: one write per row.
 void put_cells(Run& run, const uint8_t* bytes, size_t n) {
   ScreenState& s = run.screen;
   while (n > 0) {
     if (s.cursor_col > s.width) new_row(run);
-    size_t room = static_cast<size_t>(s.width + 1 - s.cursor_col);
-    int k = static_cast<int>(std::min(n, room));
+    int k = static_cast<int>(std::min(n, room_on_row(s)));
     run.display.write_cells(s.cursor_row, s.cursor_col, bytes, k, s.attribute);
     s.cursor_col += k;
     bytes += k;
@@ -181,7 +185,17 @@ void screen_put_char(uint8_t byte) {
 
 void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
+  ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
+  // The common case, a record or a line of printable bytes that fits on the row
+  // while nothing goes to the printer: the one store put_cells would make.
+  if (n > 0 && n <= room_on_row(s) && !run.frame.printer_echo &&
+      scan::printable_run_end(in, 0, n) == n) {
+    run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
+    s.cursor_col += static_cast<int>(n);
+    sync_cursor(run);
+    return;
+  }
   size_t i = 0;
   while (i < n) {
     size_t end = i;
