@@ -4,10 +4,10 @@
 #include "runtime/print.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "runtime/run.h"
 #include "runtime/screen.h"
@@ -30,9 +30,15 @@ class ScreenSink : public PrintSink {
   void line_end() override { screen_put_char('\r'); }
 };
 
+// The blanks a tab writes from, as many as the widest line holds.
+constexpr auto kBlanks = [] {
+  std::array<char, kUnlimitedWidth> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
 // Writes n blanks, in pieces of at most one blank buffer.
 void write_blanks(PrintSink& sink, int n) {
-  static const std::string kBlanks(kUnlimitedWidth, ' ');
   while (n > 0) {
     int k = std::min(n, kUnlimitedWidth);
     sink.write(kBlanks.data(), static_cast<size_t>(k));
@@ -225,7 +231,9 @@ void print_number(PrintSink& sink, double value) {
 }
 
 void print_tab(PrintSink& sink, int n) {
-  const int target0 = std::max(n - 1, 0) % sink.width();
+  const int width = sink.width();
+  int target0 = std::max(n - 1, 0);
+  if (target0 >= width) target0 %= width;  // the programs' tabs are inside the line
   const int col0 = sink.column() - 1;
   if (target0 >= col0) {
     write_blanks(sink, target0 - col0);
