@@ -37,11 +37,17 @@ void sync_cursor(Run& run) {
   run.display.set_cursor(s.cursor_row, std::min(s.cursor_col, s.width));
 }
 
+// Sends bytes to the printer, the display's cursor first in place: the printer
+// may fail, and the screen is already right. Out of line, so that the screen's
+// writes do not carry the printer's code while echo is off.
+[[gnu::noinline]] void echo_bytes(Run& run, const char* bytes, size_t n) {
+  sync_cursor(run);
+  printer_write(bytes, n);
+}
+
 // Sends bytes the screen has handled to the printer while printer echo is on.
 void echo_to_printer(Run& run, const char* bytes, size_t n) {
-  if (!run.frame.printer_echo || run.screen.echo_suspended) return;
-  sync_cursor(run);  // the printer may fail; the screen is already right
-  printer_write(bytes, n);
+  if (run.frame.printer_echo && !run.screen.echo_suspended) echo_bytes(run, bytes, n);
 }
 
 // Column 1 of the next row; the window scrolls from its bottom row, and row 25
