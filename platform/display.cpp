@@ -115,10 +115,7 @@ void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   move_down_one(&index_[top - 1], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
   blank_slot(lost, attr);
-  // The rows' bits move up one row with them; the bottom row is blank.
-  const uint32_t range = (row_bit(bottom) << 1) - row_bit(top);
-  const uint32_t moved = (shown_ >> 1) & range & ~row_bit(bottom);
-  shown_ = (shown_ & ~range) | moved;
+  shown_known_ = false;  // the rows' bits would move with them: found again when asked
 }
 
 void GridDisplay::clear(uint8_t attr) {
@@ -135,6 +132,7 @@ void GridDisplay::clear(uint8_t attr) {
     blank_slot(std::countr_zero(rest), attr);
   }
   shown_ = 0;
+  shown_known_ = true;
 }
 
 void GridDisplay::set_cursor(int row, int col) {
@@ -164,7 +162,18 @@ std::string GridDisplay::row_utf8(int row) const {
 }
 
 int GridDisplay::last_nonblank_row() const {
-  return std::bit_width(shown_);
+  return std::bit_width(nonblank_rows());
+}
+
+uint32_t GridDisplay::nonblank_rows() const {
+  if (!shown_known_) {
+    shown_ = 0;
+    for (int row = 1; row <= kScreenHeight; ++row) {
+      if (extent_[index_[row - 1]] != 0) shown_ |= row_bit(row);
+    }
+    shown_known_ = true;
+  }
+  return shown_;
 }
 
 }  // namespace platform
