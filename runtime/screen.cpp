@@ -193,16 +193,21 @@ void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  // The common case, a record or a line of printable bytes that fits on the row
-  // while nothing goes to the printer: the one store put_cells would make.
-  if (n > 0 && n <= room_on_row(s) && !run.frame.printer_echo &&
-      scan::printable_run_end(in, 0, n) == n) {
-    run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
-    s.cursor_col += static_cast<int>(n);
-    sync_cursor(run);
-    return;
-  }
   size_t i = 0;
+  if (n > 0 && !run.frame.printer_echo) {
+    // While nothing goes to the printer the leading run of printable bytes goes
+    // first. The common case, a record or a line that is all printable and fits
+    // on the row, is the one store put_cells would make.
+    const size_t run_end = scan::printable_run_end(in, 0, n);
+    if (run_end == n && n <= room_on_row(s)) {
+      run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
+      s.cursor_col += static_cast<int>(n);
+      sync_cursor(run);
+      return;
+    }
+    put_cells(run, in, run_end);  // the leading run; the rest as the loop takes it
+    i = run_end;
+  }
   while (i < n) {
     size_t end = i;
     if (in[i] < 0x20) {
