@@ -17,7 +17,8 @@ void put(platform::Display& d, int row, const std::string& text, uint8_t attr = 
                 static_cast<int>(text.size()), attr);
 }
 
-// A row of text (ASCII, or with code-page glyphs above 7Fh when range(0) is 1)
+// A row of text (64 ASCII letters; with code-page glyphs above 7Fh when
+// range(0) is 1; a caller record, 25 letters and 39 blanks, when it is 2)
 // written at the bottom and scrolled off into the transcript.
 void BM_TranscriptScrolledRows(benchmark::State& state) {
   platform::TranscriptDisplay d(bench::null_fd());
@@ -25,6 +26,9 @@ void BM_TranscriptScrolledRows(benchmark::State& state) {
   if (state.range(0) == 1) {
     for (size_t i = 0; i < text.size(); i += 4) text[i] = static_cast<char>(0xC4);
     state.SetLabel("with glyphs");
+  } else if (state.range(0) == 2) {
+    text = "JOHN DOE from ANYTOWN, ST" + std::string(39, ' ');
+    state.SetLabel("caller record");
   } else {
     state.SetLabel("ASCII");
   }
@@ -34,7 +38,7 @@ void BM_TranscriptScrolledRows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TranscriptScrolledRows)->Arg(0)->Arg(1);
+BENCHMARK(BM_TranscriptScrolledRows)->Arg(0)->Arg(1)->Arg(2);
 
 // A clear of a screen whose row range(0) holds a line: the rows up to it are written.
 void BM_TranscriptClear(benchmark::State& state) {

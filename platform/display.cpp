@@ -27,22 +27,26 @@ bool is_blank(uint8_t ch) {
   return ch == ' ' || ch == 0;
 }
 
-// The column (from 1) of the last byte of bytes[0, n) that is not blank,
-// counted from col; 0 when all are blank.
-int last_nonblank_column(const uint8_t* bytes, int n, int col) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes a step from the end: 20h and 00h are the only bytes with no
-    // bit set outside 20h, and the highest such bit found is the last byte that
-    // is not blank. Records end in long runs of blanks.
-    for (; n >= 8; n -= 8) {
-      uint64_t eight;
-      std::memcpy(&eight, bytes + n - 8, sizeof eight);
-      const uint64_t marks = eight & ~0x2020202020202020ull;
-      if (marks != 0) return col + n - 8 + (63 - std::countl_zero(marks)) / 8;
-    }
+// Moves the n bytes after at one place down, onto at: the window's 23 row
+// indexes in two blocks of 16 that overlap, both taken before either is stored.
+void move_down_one(uint8_t* at, size_t n) {
+  constexpr size_t kBlock = 16;
+  static_assert(kScreenHeight - 1 <= 2 * kBlock);
+  if (n < kBlock) {
+    std::memmove(at, at + 1, n);
+    return;
   }
-  while (n > 0 && is_blank(bytes[n - 1])) --n;
-  return n > 0 ? col + n - 1 : 0;
+  uint8_t head[kBlock];
+  uint8_t tail[kBlock];
+  std::memcpy(head, at + 1, kBlock);
+  std::memcpy(tail, at + 1 + n - kBlock, kBlock);
+  std::memcpy(at, head, kBlock);
+  std::memcpy(at + n - kBlock, tail, kBlock);
+}
+
+// The bit of a screen row in a mask of rows.
+uint32_t row_bit(int row) {
+  return 1u << (row - 1);
 }
 
 }  // namespace
@@ -77,7 +81,8 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
   set_uniform(slot, -1);
   // Where the row's text ends now. Cells past the run keep their old state; only
   // when the run blanks out the old end is the part before the run looked at.
-  const int run_last = last_nonblank_column(bytes, n, col);
+  const int run_length = scan::trimmed_length(bytes, n);
+  const int run_last = run_length > 0 ? col + run_length - 1 : 0;
   uint8_t& extent = extent_[slot];
   if (run_last >= extent) {
     extent = static_cast<uint8_t>(run_last);
@@ -90,20 +95,27 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
       extent = static_cast<uint8_t>(end);
     }
   }
+  if (extent != 0) {
+    shown_ |= row_bit(row);
+  } else {
+    shown_ &= ~row_bit(row);
+  }
   scan::spread_cells(bytes, n, attr, cells.data() + (col - 1));
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {
   blank_slot(index_[row - 1], attr);
+  shown_ &= ~row_bit(row);
 }
 
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   on_row_scrolled_off(rows_[index_[top - 1]]);
   // The lost row's slot becomes the new bottom row; the others move up one index.
   const uint8_t lost = index_[top - 1];
-  std::memmove(&index_[top - 1], &index_[top], static_cast<size_t>(bottom - top));
+  move_down_one(&index_[top - 1], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
   blank_slot(lost, attr);
+  shown_known_ = false;  // the rows' bits would move with them: found again when asked
 }
 
 void GridDisplay::clear(uint8_t attr) {
@@ -119,6 +131,8 @@ void GridDisplay::clear(uint8_t attr) {
   for (uint32_t rest = to_clear_; rest != 0; rest &= rest - 1) {
     blank_slot(std::countr_zero(rest), attr);
   }
+  shown_ = 0;
+  shown_known_ = true;
 }
 
 void GridDisplay::set_cursor(int row, int col) {
@@ -148,10 +162,18 @@ std::string GridDisplay::row_utf8(int row) const {
 }
 
 int GridDisplay::last_nonblank_row() const {
-  for (int row = kScreenHeight; row >= 1; --row) {
-    if (extent_[index_[row - 1]] != 0) return row;
+  return std::bit_width(nonblank_rows());
+}
+
+uint32_t GridDisplay::nonblank_rows() const {
+  if (!shown_known_) {
+    shown_ = 0;
+    for (int row = 1; row <= kScreenHeight; ++row) {
+      if (extent_[index_[row - 1]] != 0) shown_ |= row_bit(row);
+    }
+    shown_known_ = true;
   }
-  return 0;
+  return shown_;
 }
 
 }  // namespace platform

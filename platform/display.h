@@ -59,9 +59,10 @@ class Display {
 // The grid every display keeps. Scrolling the text window moves a row index,
 // never the cells, so a million scrolled lines cost a million index moves. Each
 // row also knows where its text ends and whether it is all blank in one
-// attribute, kept up as cells are written, so that finding the last non-blank
-// row, clearing a screen that is mostly blank and cutting a row's trailing
-// blanks cost next to nothing.
+// attribute, and the grid which rows hold text, kept up as cells are written
+// (and found again after a scroll), so that finding the rows a transcript
+// writes at a clear, clearing a screen that is mostly blank and cutting a row's
+// trailing blanks cost next to nothing.
 class GridDisplay : public Display {
  public:
   GridDisplay();
@@ -95,6 +96,8 @@ class GridDisplay : public Display {
   // The column (1..80) of the row's last cell that is not blank (20h or 00h), 0
   // for a blank row; row is one of this grid's rows (as row_cells gives them).
   int row_extent(const Row& row) const { return extent_[static_cast<size_t>(&row - rows_.data())]; }
+  // A bit for each screen row that holds anything but blanks: bit 0 for row 1.
+  uint32_t nonblank_rows() const;
   // Called with the row's cells just before a scroll loses it.
   virtual void on_row_scrolled_off(const Row&) {}
   // Called just before the grid is cleared.
@@ -105,6 +108,12 @@ class GridDisplay : public Display {
   std::array<uint8_t, kScreenHeight> index_;  // screen row - 1 -> slot in rows_
   // Per slot: the column of the last cell that is not blank, 0 for a blank row.
   std::array<uint8_t, kScreenHeight> extent_;
+  // A bit per screen row (bit 0 for row 1) whose extent is not 0, while
+  // shown_known_. Writes keep it; a scroll, which would move every bit, leaves
+  // it to be found again from the extents by the next that asks (a clear, which
+  // comes seldom after scrolls).
+  mutable uint32_t shown_ = 0;
+  mutable bool shown_known_ = true;
   // Per slot: the attribute when every cell is a 20h in it, -1 when not known so.
   std::array<int16_t, kScreenHeight> uniform_;
   // A bit per slot that is not known to be all blanks in clear_attr_: the rows

@@ -2,6 +2,7 @@
 // The screen as a text transcript on a file descriptor, written in large blocks.
 #include "platform/transcript_display.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/cell_scan.h"
@@ -51,21 +52,16 @@ void TranscriptDisplay::on_row_scrolled_off(const Row& row) {
 }
 
 void TranscriptDisplay::on_clear() {
-  int last = last_nonblank_row();
-  for (int row = 1; row <= last;) {
-    const Row& cells = row_cells(row);
-    if (row_extent(cells) != 0) {
-      write_row(cells);
-      ++row;
-      continue;
-    }
-    // A run of blank rows is a run of line ends.
-    int blank = 1;
-    while (row + blank <= last && row_extent(row_cells(row + blank)) == 0) ++blank;
-    if (used_ + static_cast<size_t>(blank) > kFlushAt) flush();
-    std::memset(buffer_.get() + used_, '\n', static_cast<size_t>(blank));
-    used_ += static_cast<size_t>(blank);
-    row += blank;
+  int next = 1;  // the first row not yet written
+  for (uint32_t rows = nonblank_rows(); rows != 0; rows &= rows - 1) {
+    const int row = std::countr_zero(rows) + 1;
+    // The blank rows before it are a run of line ends.
+    const auto blank = static_cast<size_t>(row - next);
+    if (used_ + blank > kFlushAt) flush();
+    std::memset(buffer_.get() + used_, '\n', blank);
+    used_ += blank;
+    write_row(row_cells(row));
+    next = row + 1;
   }
 }
 

@@ -2,6 +2,7 @@
 // The byte scans of the services in each of their forms, and the choice among them.
 #include "runtime/byte_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -18,28 +19,62 @@ size_t printable_run_end_bytewise(const uint8_t* bytes, size_t i, size_t n) {
   return i;
 }
 
-size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n) {
+namespace {
+
+// A high bit in each byte of the eight from at that is below 20h (bytes of 80h
+// and above never get one).
+uint64_t control_marks(const uint8_t* at) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, bytes + i, sizeof eight);
-    // Sets a high bit where a byte is below 20h (bytes of 80h and above never do).
-    if (((eight - kOnes * 0x20) & ~eight & kHighBits) != 0) break;
+  uint64_t eight;
+  std::memcpy(&eight, at, sizeof eight);
+  return (eight - kOnes * 0x20) & ~eight & kHighBits;
+}
+
+// The first marked byte of eight from at, which holds one; the marks of the
+// bytes after the first control byte may be wrong (a borrow runs into them),
+// the first is always right.
+size_t first_marked(const uint8_t* at, uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(marks) / 8);
+  } else {
+    return printable_run_end_bytewise(at, 0, 8);
   }
-  return printable_run_end_bytewise(bytes, i, n);
 }
 
 #if defined(__SSE2__)
-size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n) {
-  const __m128i lowest_printable = _mm_set1_epi8(0x20);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    // A byte is printable when it is its own unsigned maximum with 20h.
-    const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(sixteen, lowest_printable), sixteen);
-    if (_mm_movemask_epi8(printable) != 0xFFFF) break;
+// A bit for each of the 16 bytes from at that is printable (20h and above).
+unsigned printable_bits(const uint8_t* at) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // A byte is printable when it is its own unsigned maximum with 20h.
+  const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(sixteen, _mm_set1_epi8(0x20)), sixteen);
+  return static_cast<unsigned>(_mm_movemask_epi8(printable));
+}
+#endif
+
+}  // namespace
+
+// Eight bytes a step; the last eight where the run ends, overlapping the step
+// before, once there are eight.
+size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n) {
+  if (n - i < 8) return printable_run_end_bytewise(bytes, i, n);
+  for (;; i = std::min(i + 8, n - 8)) {
+    const uint64_t marks = control_marks(bytes + i);
+    if (marks != 0) return i + first_marked(bytes + i, marks);
+    if (i + 8 == n) return n;
   }
-  return printable_run_end_bytewise(bytes, i, n);
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes a step, the last sixteen where the run ends; a run shorter than
+// that by words.
+size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n) {
+  if (n - i < 16) return printable_run_end_words(bytes, i, n);
+  for (;; i = std::min(i + 16, n - 16)) {
+    const unsigned printable = printable_bits(bytes + i);
+    if (printable != 0xFFFF) return i + static_cast<size_t>(std::countr_zero(~printable));
+    if (i + 16 == n) return n;
+  }
 }
 #endif
 

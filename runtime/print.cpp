@@ -4,10 +4,10 @@
 #include "runtime/print.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "runtime/run.h"
 #include "runtime/screen.h"
@@ -30,9 +30,15 @@ class ScreenSink : public PrintSink {
   void line_end() override { screen_put_char('\r'); }
 };
 
+// The blanks a tab writes from, as many as the widest line holds.
+constexpr auto kBlanks = [] {
+  std::array<char, kUnlimitedWidth> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
 // Writes n blanks, in pieces of at most one blank buffer.
 void write_blanks(PrintSink& sink, int n) {
-  static const std::string kBlanks(kUnlimitedWidth, ' ');
   while (n > 0) {
     int k = std::min(n, kUnlimitedWidth);
     sink.write(kBlanks.data(), static_cast<size_t>(k));
@@ -84,64 +90,116 @@ DecimalDigits decimal_digits(double magnitude, int precision) {
   return d;
 }
 
+// The characters of a number item, built in place: a print statement writes
+// them from here, format_number makes them a text.
+class NumberChars {
+ public:
+  TextView view() const { return TextView(chars_, size_); }
+  void add(char c) { chars_[size_++] = c; }
+  void add(const char* from, int n) {
+    std::memcpy(chars_ + size_, from, static_cast<size_t>(n));
+    size_ += static_cast<size_t>(n);
+  }
+  void add_zeros(int n) {
+    std::memset(chars_ + size_, '0', static_cast<size_t>(n));
+    size_ += static_cast<size_t>(n);
+  }
+  // The digits of a whole number, without leading zeros; the last place is kept
+  // for the trailing blank.
+  void add_digits(uint64_t value) {
+    char* end = std::to_chars(chars_ + size_, chars_ + sizeof chars_ - 1, value).ptr;
+    size_ = static_cast<size_t>(end - chars_);
+  }
+
+ private:
+  // The longest item: sign, point, 15 zeros, 16 digits and the blank.
+  char chars_[40];
+  size_t size_ = 0;
+};
+
 // Fixed or scientific notation of the digits, as the number item shows them.
-void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, Text& out) {
+void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, NumberChars& out) {
   const int n = d.count;
   const int e = d.exponent;
   if (e >= -precision && e + n <= precision) {
     const int k = e + n;  // digits before the point
     if (k >= n) {
-      out.append(d.digits, static_cast<size_t>(n));
-      out.append(static_cast<size_t>(e), '0');
+      out.add(d.digits, n);
+      out.add_zeros(e);
     } else if (k > 0) {
-      out.append(d.digits, static_cast<size_t>(k));
-      out += '.';
-      out.append(d.digits + k, static_cast<size_t>(n - k));
+      out.add(d.digits, k);
+      out.add('.');
+      out.add(d.digits + k, n - k);
     } else {
-      out += '.';
-      out.append(static_cast<size_t>(-k), '0');
-      out.append(d.digits, static_cast<size_t>(n));
+      out.add('.');
+      out.add_zeros(-k);
+      out.add(d.digits, n);
     }
     return;
   }
-  out += d.digits[0];
+  out.add(d.digits[0]);
   if (n > 1) {
-    out += '.';
-    out.append(d.digits + 1, static_cast<size_t>(n - 1));
+    out.add('.');
+    out.add(d.digits + 1, n - 1);
   }
-  out += exponent_letter;
+  out.add(exponent_letter);
   int power = e + n - 1;
-  out += power < 0 ? '-' : '+';
+  out.add(power < 0 ? '-' : '+');
   if (power < 0) power = -power;
-  if (power < 10) out += '0';
-  out += std::to_string(power);
+  if (power < 10) out.add('0');
+  out.add_digits(static_cast<uint64_t>(power));
+}
+
+// The digits of a magnitude that is not a whole number of at most `precision`
+// digits, in fixed or scientific notation. Out of line: the programs print
+// whole numbers, and their loops keep their registers without it.
+[[gnu::noinline]] void add_real_digits(double magnitude, int precision, char exponent_letter,
+                                       NumberChars& out) {
+  if (std::isinf(magnitude)) {
+    out.add("INF", 3);  // no arithmetic of the programs gets here; never a crash
+  } else {
+    layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
+  }
 }
 
 // A real number item: sign position, digits, trailing blank. whole_limit is 10^precision.
-Text format_real(double value, int precision, double whole_limit, char exponent_letter) {
-  if (value == 0) return " 0 ";  // negative zero included
-  if (std::isnan(value)) return " NAN ";
-  const char sign = std::signbit(value) ? '-' : ' ';
-  double magnitude = std::fabs(value);
-  if (magnitude < whole_limit && magnitude == std::floor(magnitude)) {
-    // A whole number of at most `precision` digits is exact in the type and shows
-    // all its digits: the counters and line numbers of the programs. Built in
-    // place and made a text once.
-    char buffer[24];
-    buffer[0] = sign;
-    auto digits = static_cast<uint64_t>(magnitude);
-    char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, digits).ptr;
-    *end++ = ' ';
-    return Text(buffer, end);
-  }
-  Text out(1, sign);
-  if (std::isinf(magnitude)) {
-    out += "INF ";  // no arithmetic of the programs gets here; never a crash
+NumberChars real_chars(double value, int precision, double whole_limit, char exponent_letter) {
+  NumberChars out;
+  if (std::isnan(value)) {
+    out.add(" NAN ", 5);
     return out;
   }
-  layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
-  out += ' ';
+  out.add(std::signbit(value) && value != 0 ? '-' : ' ');  // negative zero shows as zero
+  const double magnitude = std::fabs(value);
+  if (magnitude < whole_limit &&
+      static_cast<double>(static_cast<uint64_t>(magnitude)) == magnitude) {
+    // A whole number of at most `precision` digits is exact in the type and shows
+    // all its digits: the counters and line numbers of the programs, zero too.
+    out.add_digits(static_cast<uint64_t>(magnitude));
+  } else {
+    add_real_digits(magnitude, precision, exponent_letter, out);
+  }
+  out.add(' ');
   return out;
+}
+
+// An integer item: sign position, digits, trailing blank.
+NumberChars integer_chars(int32_t value) {
+  NumberChars out;
+  out.add(value < 0 ? '-' : ' ');
+  // The magnitude as unsigned, so that the most negative value has one too.
+  out.add_digits(value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+  out.add(' ');
+  return out;
+}
+
+// The items of the two precisions: 7 significant digits with "E", 16 with "D".
+NumberChars single_chars(float value) {
+  return real_chars(value, 7, 1e7, 'E');
+}
+
+NumberChars double_chars(double value) {
+  return real_chars(value, 16, 1e16, 'D');
 }
 
 }  // namespace
@@ -163,17 +221,19 @@ void print_text(PrintSink& sink, TextView text) {
 }
 
 void print_number(PrintSink& sink, int32_t value) {
-  print_text(sink, format_number(value));
+  print_text(sink, integer_chars(value).view());
 }
 void print_number(PrintSink& sink, float value) {
-  print_text(sink, format_number(value));
+  print_text(sink, single_chars(value).view());
 }
 void print_number(PrintSink& sink, double value) {
-  print_text(sink, format_number(value));
+  print_text(sink, double_chars(value).view());
 }
 
 void print_tab(PrintSink& sink, int n) {
-  const int target0 = std::max(n - 1, 0) % sink.width();
+  const int width = sink.width();
+  int target0 = std::max(n - 1, 0);
+  if (target0 >= width) target0 %= width;  // the programs' tabs are inside the line
   const int col0 = sink.column() - 1;
   if (target0 >= col0) {
     write_blanks(sink, target0 - col0);
@@ -188,21 +248,15 @@ void print_end_line(PrintSink& sink) {
 }
 
 Text format_number(int32_t value) {
-  // The magnitude as unsigned, so that the most negative value has one too.
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  char buffer[12];
-  buffer[0] = value < 0 ? '-' : ' ';
-  char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, magnitude).ptr;
-  *end++ = ' ';
-  return Text(buffer, end);
+  return Text(integer_chars(value).view());
 }
 
 Text format_number(float value) {
-  return format_real(value, 7, 1e7, 'E');
+  return Text(single_chars(value).view());
 }
 
 Text format_number(double value) {
-  return format_real(value, 16, 1e16, 'D');
+  return Text(double_chars(value).view());
 }
 
 }  // namespace rt

@@ -37,11 +37,17 @@ void sync_cursor(Run& run) {
   run.display.set_cursor(s.cursor_row, std::min(s.cursor_col, s.width));
 }
 
+// Sends bytes to the printer, the display's cursor first in place: the printer
+// may fail, and the screen is already right. Out of line, so that the screen's
+// writes do not carry the printer's code while echo is off.
+[[gnu::noinline]] void echo_bytes(Run& run, const char* bytes, size_t n) {
+  sync_cursor(run);
+  printer_write(bytes, n);
+}
+
 // Sends bytes the screen has handled to the printer while printer echo is on.
 void echo_to_printer(Run& run, const char* bytes, size_t n) {
-  if (!run.frame.printer_echo || run.screen.echo_suspended) return;
-  sync_cursor(run);  // the printer may fail; the screen is already right
-  printer_write(bytes, n);
+  if (run.frame.printer_echo && !run.screen.echo_suspended) echo_bytes(run, bytes, n);
 }
 
 // Column 1 of the next row; the window scrolls from its bottom row, and row 25
@@ -57,14 +63,18 @@ void new_row(Run& run) {
   }
 }
 
+// The cells left on the cursor's row: none at column 81.
+size_t room_on_row(const ScreenState& s) {
+  return s.cursor_col > s.width ? 0 : static_cast<size_t>(s.width + 1 - s.cursor_col);
+}
+
 // Stores a run of printable bytes (or glyphs) from the cursor on, starting new rows
 // as they fill: one write per row.
 void put_cells(Run& run, const uint8_t* bytes, size_t n) {
   ScreenState& s = run.screen;
   while (n > 0) {
     if (s.cursor_col > s.width) new_row(run);
-    size_t room = static_cast<size_t>(s.width + 1 - s.cursor_col);
-    int k = static_cast<int>(std::min(n, room));
+    int k = static_cast<int>(std::min(n, room_on_row(s)));
     run.display.write_cells(s.cursor_row, s.cursor_col, bytes, k, s.attribute);
     s.cursor_col += k;
     bytes += k;
@@ -181,8 +191,23 @@ void screen_put_char(uint8_t byte) {
 
 void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
+  ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
   size_t i = 0;
+  if (n > 0 && !run.frame.printer_echo) {
+    // While nothing goes to the printer the leading run of printable bytes goes
+    // first. The common case, a record or a line that is all printable and fits
+    // on the row, is the one store put_cells would make.
+    const size_t run_end = scan::printable_run_end(in, 0, n);
+    if (run_end == n && n <= room_on_row(s)) {
+      run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
+      s.cursor_col += static_cast<int>(n);
+      sync_cursor(run);
+      return;
+    }
+    put_cells(run, in, run_end);  // the leading run; the rest as the loop takes it
+    i = run_end;
+  }
   while (i < n) {
     size_t end = i;
     if (in[i] < 0x20) {

@@ -18,6 +18,12 @@ using platform::GridDisplay;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
+// The grid with its mask of the rows that hold text in view.
+class InspectedGrid : public GridDisplay {
+ public:
+  using GridDisplay::nonblank_rows;
+};
+
 void put(GridDisplay& d, int row, int col, const std::string& bytes, uint8_t attr = 0x07) {
   d.write_cells(row, col, reinterpret_cast<const uint8_t*>(bytes.data()),
                 static_cast<int>(bytes.size()), attr);
@@ -46,11 +52,14 @@ std::string scanned_text(const GridDisplay& d, int row) {
   return text;
 }
 
-void expect_state_matches_cells(const GridDisplay& d, const std::string& step) {
+void expect_state_matches_cells(const InspectedGrid& d, const std::string& step) {
   ASSERT_EQ(d.last_nonblank_row(), scanned_last_row(d)) << step;
   for (int row = 1; row <= kScreenHeight; ++row) {
     // The test's texts are ASCII and NULs, whose UTF-8 forms are simple.
-    ASSERT_EQ(d.row_utf8(row), scanned_text(d, row)) << step << ", row " << row;
+    const std::string text = scanned_text(d, row);
+    ASSERT_EQ(d.row_utf8(row), text) << step << ", row " << row;
+    ASSERT_EQ((d.nonblank_rows() >> (row - 1)) & 1, text.empty() ? 0u : 1u)
+        << step << ", row " << row;
   }
 }
 
@@ -137,7 +146,7 @@ TEST(GridDisplay, scroll_moves_rows_with_their_text) {
 TEST(GridDisplay, kept_row_state_agrees_with_the_cells_after_every_step) {
   std::mt19937 random(20261220);
   for (int sequence = 0; sequence < 200; ++sequence) {
-    GridDisplay d;
+    InspectedGrid d;
     for (int step = 0; step < 60; ++step) {
       int what = static_cast<int>(random() % 10);
       int row = 1 + static_cast<int>(random() % kScreenHeight);
