@@ -76,6 +76,10 @@ struct WriteBuffer {
   size_t block = 0;               // how many bytes a flush writes at most
   uint8_t column = 0;             // 0 stands for column 1; wraps after 256 advances
   bool truncate_pending = false;  // Output: cut the file to 0 at the first flush
+  // Append to a file whose last line has no line end (an earlier crash, an
+  // editor): the bytes that end it ("\r\n", or "\n" after a CR), written
+  // before the first new byte so that the first new line does not join it.
+  const char* unended_line = nullptr;
 };
 
 // The record buffer of a Random channel and a stretch of the file read ahead
@@ -159,8 +163,14 @@ std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry);
 // raised (file_close.cpp).
 [[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code);
 
-// Writes the bytes waiting in the write buffer; the first flush of an Output
-// file cuts it to 0 first (file_sink.cpp).
+// Writes the bytes waiting in the write buffer up to their last line end, so
+// that the file only ever holds whole lines; the rest waits for the next
+// flush. A buffer with no line end (one line longer than the buffer) is written
+// whole (file_sink.cpp).
+void flush_lines(ChannelEntry& entry);
+
+// Writes every byte waiting in the write buffer: the channel's close
+// (file_sink.cpp).
 void flush(ChannelEntry& entry);
 
 }  // namespace rt

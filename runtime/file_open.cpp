@@ -184,29 +184,41 @@ void open_disk(ChannelEntry& e, OpenMode mode, int record_length) {
   make_buffers(e, record_length);
 }
 
+// What ends a last line that has no line end: CR LF, or the LF after its CR;
+// null when the text before the write position ends in a line end or is empty.
+const char* line_ending_needed(const char* before, size_t n) {
+  if (n == 0 || before[n - 1] == '\n') return nullptr;
+  return before[n - 1] == '\r' ? "\n" : "\r\n";
+}
+
 // Append: the write position goes on the first Ctrl-Z of the file's last 128
 // bytes, so the new text overwrites it; without one, at the end of the file.
+// The byte before the position is read too: when it ends no line, the first
+// flush ends that line before the new text.
 DosError place_append_position(ChannelEntry& e) {
   DosFiles& files = *e.files;
   uint64_t size = 0;
   DosError err = files.size(e.handle, size);
   if (err != DosError::none || size == 0) return err;
   uint64_t start = size > kAppendScan ? size - kAppendScan : 0;
-  err = files.seek(e.handle, start);
+  uint64_t first = start > 0 ? start - 1 : 0;  // the byte before the stretch, when there is one
+  err = files.seek(e.handle, first);
   if (err != DosError::none) return err;
-  char tail[kAppendScan];
+  char bytes[kAppendScan + 1];
   size_t have = 0;
-  while (have < size - start) {
+  while (have < size - first) {
     size_t got = 0;
-    err = files.read(e.handle, tail + have, size_t(size - start) - have, got);
+    err = files.read(e.handle, bytes + have, size_t(size - first) - have, got);
     if (err != DosError::none) return err;
     if (got == 0) break;
     have += got;
   }
-  const void* z = std::memchr(tail, kCtrlZ, have);
-  uint64_t position =
-      z != nullptr ? start + uint64_t(static_cast<const char*>(z) - tail) : start + have;
-  return files.seek(e.handle, position);
+  size_t skip = size_t(start - first);
+  const char* tail = bytes + std::min(skip, have);
+  const void* z = std::memchr(tail, kCtrlZ, have - size_t(tail - bytes));
+  size_t before = z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : have;
+  e.write.unended_line = line_ending_needed(bytes, before);
+  return files.seek(e.handle, first + before);
 }
 
 }  // namespace

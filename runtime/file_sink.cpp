@@ -85,7 +85,7 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
     return;
   }
   while (n > 0) {
-    if (w.count == w.block) flush(e);
+    if (w.count == w.block) flush_lines(e);
     size_t take = std::min(n, w.block - w.count);
     std::memcpy(w.bytes.get() + w.count, bytes, take);
     w.count += take;
@@ -96,7 +96,11 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
 
 }  // namespace
 
-void flush(ChannelEntry& e) {
+namespace {
+
+// Writes bytes[0, n) of the buffer, after what the file needs before them: its
+// cut to 0 (Output's first flush) or the end of its unended last line (Append's).
+void write_out(ChannelEntry& e, const char* bytes, size_t n) {
   WriteBuffer& w = e.write;
   if (w.truncate_pending) {
     DosError err = e.files->seek(e.handle, 0);
@@ -104,9 +108,33 @@ void flush(ChannelEntry& e) {
     if (err != DosError::none) fail_channel(e, io_error(err, false));
     w.truncate_pending = false;
   }
+  if (n == 0) return;
+  if (const char* ending = w.unended_line) {
+    w.unended_line = nullptr;
+    write_through(e, ending, std::strlen(ending));
+  }
+  write_through(e, bytes, n);
+}
+
+}  // namespace
+
+void flush_lines(ChannelEntry& e) {
+  WriteBuffer& w = e.write;
+  char* bytes = w.bytes.get();
+  const void* last = memrchr(bytes, '\n', w.count);
+  size_t whole = last != nullptr ? size_t(static_cast<const char*>(last) - bytes) + 1 : w.count;
+  size_t rest = w.count - whole;
+  w.count = 0;
+  write_out(e, bytes, whole);
+  std::memmove(bytes, bytes + whole, rest);
+  w.count = rest;
+}
+
+void flush(ChannelEntry& e) {
+  WriteBuffer& w = e.write;
   size_t pending = w.count;
   w.count = 0;
-  write_through(e, w.bytes.get(), pending);
+  write_out(e, w.bytes.get(), pending);
 }
 
 int ChannelSink::column() const {

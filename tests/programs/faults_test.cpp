@@ -28,8 +28,6 @@ namespace {
 using platform::DosError;
 using platform::FileCall;
 
-constexpr size_t kBlock = 64 * 1024;  // the most bytes one flush of a disk file writes
-
 // Memory files that note the kind of every call, so a sweep knows what it hits.
 class RecordingFiles : public platform::MemoryFiles {
  public:
@@ -174,9 +172,10 @@ void check_faulty_run(const Program& p, const ProgramRun& clean, const ProgramRu
   ASSERT_LE(added.size(), complete.size());
   EXPECT_EQ(added, complete.substr(0, added.size())) << "not a prefix of the complete output";
   // A failed write closes its channel: what was in the buffer never comes after
-  // it. (A failure elsewhere lets the end sequence write the buffer out.)
+  // it, and every flush before it handed on whole lines only. (A failure
+  // elsewhere lets the end sequence write the buffer out.)
   if (kind == FileCall::write && fault.short_by == 0 && added.size() != complete.size()) {
-    EXPECT_EQ(added.size() % kBlock, 0u) << "a block written in part";
+    EXPECT_TRUE(added.empty() || added.back() == '\n') << "a line written in part";
   }
 }
 
