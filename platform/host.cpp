@@ -98,6 +98,7 @@ void restore_everything() {
 
 // Puts the terminal back and lets the signal take its default course.
 void die_by(int sig) {
+  remove_replacements_now();
   restore_everything();
   ::signal(sig, SIG_DFL);
   ::raise(sig);  // blocked until the handler returns, then the default action

@@ -14,9 +14,18 @@ namespace rt {
 
 namespace {
 
-// Closes one entry: buffered output is written first, then the handle closed.
+// Closes one entry: buffered output is written first and, on a disk file that
+// was open for writing, made durable (a replacement then put in place of its
+// file), so that nothing a program reports as done can be lost; then the handle
+// is closed.
 void close_entry(ChannelEntry& e) {
   if (e.write.bytes != nullptr) flush(e);  // closes the channel itself when the write fails
+  if (e.policy.writable && e.policy.buffered && e.policy.endpoint == Endpoint::disk) {
+    platform::DosError err = e.files->sync(e.handle);
+    if (err == platform::DosError::none && e.replacement) err = e.files->commit(e.handle);
+    if (err != platform::DosError::none) fail_channel(e, io_error(err, false));
+    e.replacement = false;
+  }
   std::unique_ptr<ChannelEntry> done = take_entry(e);
   if (done->handle >= 0) {
     platform::DosError err = done->files->close(done->handle);
@@ -30,7 +39,11 @@ void close_entry(ChannelEntry& e) {
 void fail_channel(ChannelEntry& entry, uint16_t code) {
   std::unique_ptr<ChannelEntry> doomed = take_entry(entry);
   if (doomed && doomed->handle >= 0) {
-    doomed->files->close(doomed->handle);
+    if (doomed->replacement) {
+      doomed->files->discard(doomed->handle);
+    } else {
+      doomed->files->close(doomed->handle);
+    }
     doomed->handle = -1;
   }
   run_error(code);

@@ -173,14 +173,23 @@ void open_disk(ChannelEntry& e, OpenMode mode, int record_length) {
     err = retry_refused(e, mode, err, h);
   }
   if (err != DosError::none) run_error(open_error(err, mode));
-  e.handle = h;
   // A name that is a character device is unbuffered (but keeps the record
   // length of Random), and Append on it writes as Output does.
   bool char_device = files.is_char_device(h);
+  if (mode == OpenMode::Output && !char_device) {
+    // The file opens as it always did, so that it fails as it always did; then
+    // Output writes a replacement of it, so that a run cut short leaves the file
+    // whole. The replacement takes the file's place when the channel closes.
+    files.close(h);
+    h = -1;
+    err = files.open_replacement(e.full_name, h);
+    if (err != DosError::none) run_error(open_error(err, mode));
+  }
+  e.handle = h;
   if (char_device && mode != OpenMode::Random) record_length = 1;
   if (char_device && mode == OpenMode::Append) mode = OpenMode::Output;
   e.policy = policy_of(mode, char_device, nullptr);
-  e.write.truncate_pending = mode == OpenMode::Output && !char_device;
+  e.replacement = mode == OpenMode::Output && !char_device;
   make_buffers(e, record_length);
 }
 

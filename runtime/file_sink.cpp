@@ -98,16 +98,10 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
 
 namespace {
 
-// Writes bytes[0, n) of the buffer, after what the file needs before them: its
-// cut to 0 (Output's first flush) or the end of its unended last line (Append's).
+// Writes bytes[0, n) of the buffer, after the end of the file's unended last
+// line when Append found one.
 void write_out(ChannelEntry& e, const char* bytes, size_t n) {
   WriteBuffer& w = e.write;
-  if (w.truncate_pending) {
-    DosError err = e.files->seek(e.handle, 0);
-    if (err == DosError::none) err = e.files->truncate(e.handle);
-    if (err != DosError::none) fail_channel(e, io_error(err, false));
-    w.truncate_pending = false;
-  }
   if (n == 0) return;
   if (const char* ending = w.unended_line) {
     w.unended_line = nullptr;

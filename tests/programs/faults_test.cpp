@@ -39,6 +39,9 @@ class RecordingFiles : public platform::MemoryFiles {
   DosError create(const std::string& n, Handle& h) override {
     return note(FileCall::create, MemoryFiles::create(n, h));
   }
+  DosError open_replacement(const std::string& n, Handle& h) override {
+    return note(FileCall::open_replacement, MemoryFiles::open_replacement(n, h));
+  }
   DosError open_device(const std::string& d, Access a, Handle& h) override {
     return note(FileCall::open_device, MemoryFiles::open_device(d, a, h));
   }
@@ -58,6 +61,9 @@ class RecordingFiles : public platform::MemoryFiles {
     return note(FileCall::size, MemoryFiles::size(h, out));
   }
   DosError close(Handle h) override { return note(FileCall::close, MemoryFiles::close(h)); }
+  DosError sync(Handle h) override { return note(FileCall::sync, MemoryFiles::sync(h)); }
+  DosError commit(Handle h) override { return note(FileCall::commit, MemoryFiles::commit(h)); }
+  DosError discard(Handle h) override { return note(FileCall::discard, MemoryFiles::discard(h)); }
   DosError current_directory(char d, std::string& out) override {
     return note(FileCall::current_directory, MemoryFiles::current_directory(d, out));
   }
@@ -114,8 +120,9 @@ const Fault kFaults[] = {
 
 const char* kind_name(FileCall kind) {
   static const char* const kNames[] = {
-      "any",      "open", "create", "open_device",      "read", "write", "seek",
-      "truncate", "size", "close",  "current_directory"};
+      "any",   "open",  "create", "open_replacement", "open_device",
+      "read",  "write", "seek",   "truncate",         "size",
+      "close", "sync",  "commit", "discard",          "current_directory"};
   return kNames[static_cast<int>(kind)];
 }
 

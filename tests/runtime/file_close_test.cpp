@@ -53,13 +53,15 @@ TEST_F(TextFileTest, a_failing_close_leaves_the_other_channels_to_close) {
 // ---------------------------------------------------------------------------
 // Refused reads and writes
 
+// Output writes a replacement of its file: a failed write throws it away and
+// leaves the old file whole. Append keeps what reached the file before.
 TEST_F(TextFileTest, refused_writes_close_the_channel_first) {
   struct Case {
     const char* name;
     DosError error;
     size_t short_by;
     int code;
-    std::string left;
+    std::string appended;
   };
   const Case cases[] = {
       {"disk full", DosError::disk_full, 0, rt::kDiskFull, ""},
@@ -71,22 +73,24 @@ TEST_F(TextFileTest, refused_writes_close_the_channel_first) {
       {"drive not ready", DosError::drive_not_ready, 0, rt::kDiskNotReady, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    file("OUT.TXT") = "old";
-    rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
-    put(1, "hello world");
-    files.fail_nth(FileCall::write, 1, c.error, c.short_by);
-    EXPECT_EQ(error_of([] { rt::file_close({1}); }), c.code);
-    EXPECT_FALSE(is_open(1));
-    EXPECT_EQ(files.open_handles(), 0u);
-    EXPECT_EQ(file("OUT.TXT"), c.left);
+    for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == OpenMode::Output ? ", output" : ", append"));
+      file("OUT.TXT") = "old\r\n";
+      rt::file_open("OUT.TXT", 1, -1, mode);
+      put(1, "hello world");
+      files.fail_nth(FileCall::write, 1, c.error, c.short_by);
+      EXPECT_EQ(error_of([] { rt::file_close({1}); }), c.code);
+      EXPECT_FALSE(is_open(1));
+      EXPECT_EQ(files.open_handles(), 0u);
+      EXPECT_EQ(file("OUT.TXT"), "old\r\n" + (mode == OpenMode::Output ? "" : c.appended));
+    }
   }
 }
 
 TEST_F(TextFileTest, disk_full_in_a_later_block_keeps_the_blocks_before_it) {
   std::string text;
   for (int i = 0; text.size() < 400000; ++i) text += std::to_string(i) + ",";
-  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Append);
   files.fail_nth(FileCall::write, 2, DosError::disk_full);
   int code = error_of([&] {
     for (size_t at = 0; at < text.size(); at += 512) put(1, text.substr(at, 512));
@@ -99,13 +103,31 @@ TEST_F(TextFileTest, disk_full_in_a_later_block_keeps_the_blocks_before_it) {
   EXPECT_EQ(left, text.substr(0, left.size()));
 }
 
-TEST_F(TextFileTest, refused_truncation_closes_the_channel) {
-  file("OUT.TXT") = "old";
-  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
-  files.fail_nth(FileCall::truncate, 1, DosError::write_protected);
-  EXPECT_EQ(error_of([] { rt::file_close({1}); }), rt::kPermissionDenied);
-  EXPECT_FALSE(is_open(1));
-  EXPECT_EQ(file("OUT.TXT"), "old");
+// The steps that make a written file durable and put a replacement in place
+// fail as a write does: the channel is closed first, and a replacement is
+// thrown away, so the old file stays whole.
+TEST_F(TextFileTest, a_failed_sync_or_replacement_closes_the_channel) {
+  const struct {
+    const char* name;
+    OpenMode mode;
+    FileCall call;
+    std::string left;
+  } cases[] = {
+      {"output, sync", OpenMode::Output, FileCall::sync, "old\r\n"},
+      {"output, rename", OpenMode::Output, FileCall::commit, "old\r\n"},
+      {"append, sync", OpenMode::Append, FileCall::sync, "old\r\nnew"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file("OUT.TXT") = "old\r\n";
+    rt::file_open("OUT.TXT", 1, -1, c.mode);
+    put(1, "new");
+    files.fail_nth(c.call, 1, DosError::write_protected);
+    EXPECT_EQ(error_of([] { rt::file_close({1}); }), rt::kPermissionDenied);
+    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(files.open_handles(), 0u);
+    EXPECT_EQ(file("OUT.TXT"), c.left);
+  }
 }
 
 TEST_F(TextFileTest, refused_reads_close_the_channel_first) {
