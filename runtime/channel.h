@@ -79,6 +79,7 @@ struct WriteBuffer {
   // editor): the bytes that end it ("\r\n", or "\n" after a CR), written
   // before the first new byte so that the first new line does not join it.
   const char* unended_line = nullptr;
+  uint64_t file_offset = 0;  // where in the file the next flush writes
 };
 
 // The record buffer of a Random channel and a stretch of the file read ahead

@@ -227,7 +227,8 @@ DosError place_append_position(ChannelEntry& e) {
   const void* z = std::memchr(tail, kCtrlZ, have - size_t(tail - bytes));
   size_t before = z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : have;
   e.write.unended_line = line_ending_needed(bytes, before);
-  return files.seek(e.handle, first + before);
+  e.write.file_offset = first + before;
+  return files.seek(e.handle, e.write.file_offset);
 }
 
 }  // namespace

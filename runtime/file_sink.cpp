@@ -1,7 +1,7 @@
 // File: file_sink.cpp
 // The print sink of a channel: bytes gathered in the write buffer and written
-// a block at a time, or sent at once to a character device or the screen; the
-// column counted as they are written.
+// to a disk file in whole lines, or sent at once to a character device or the
+// screen; the column counted as they are written.
 #include <algorithm>
 #include <cstring>
 
@@ -98,6 +98,30 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
 
 namespace {
 
+// A write to a disk file that the medium took only in part (a full disk): the
+// file is cut back to the last line end of what it took, when that part lies at
+// the file's end, so that it holds whole lines only; then "Disk full".
+[[noreturn]] void fail_short_write(ChannelEntry& e, const char* bytes, size_t written) {
+  const void* last = memrchr(bytes, '\n', written);
+  size_t kept = last != nullptr ? size_t(static_cast<const char*>(last) - bytes) + 1 : 0;
+  uint64_t size = 0;
+  uint64_t start = e.write.file_offset;
+  if (kept < written && e.files->size(e.handle, size) == DosError::none &&
+      size == start + written && e.files->seek(e.handle, start + kept) == DosError::none) {
+    e.files->truncate(e.handle);
+  }
+  fail_channel(e, kDiskFull);
+}
+
+// Writes bytes to the disk file at the channel's file offset.
+void write_disk(ChannelEntry& e, const char* bytes, size_t n) {
+  size_t written = 0;
+  DosError err = e.files->write(e.handle, bytes, n, written);
+  if (err != DosError::none) fail_channel(e, io_error(err, false));
+  if (written < n) fail_short_write(e, bytes, written);
+  e.write.file_offset += n;
+}
+
 // Writes bytes[0, n) of the buffer, after the end of the file's unended last
 // line when Append found one.
 void write_out(ChannelEntry& e, const char* bytes, size_t n) {
@@ -105,9 +129,9 @@ void write_out(ChannelEntry& e, const char* bytes, size_t n) {
   if (n == 0) return;
   if (const char* ending = w.unended_line) {
     w.unended_line = nullptr;
-    write_through(e, ending, std::strlen(ending));
+    write_disk(e, ending, std::strlen(ending));
   }
-  write_through(e, bytes, n);
+  write_disk(e, bytes, n);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime/errors.h"
+#include "runtime/frame.h"
 #include "runtime/textfile.h"
 #include "tests/runtime/textfile_fixture.h"
 
@@ -33,6 +35,39 @@ TEST_F(TextFileTest, closing_skips_channels_that_are_not_open) {
   EXPECT_EQ(file("A.TXT"), "one");
   EXPECT_EQ(files.open_handles(), 0u);
   rt::file_close({1});  // nothing left: no error
+}
+
+// The end of a run closes its written files durably: each file's data is
+// synced after its last write, a replacement is put in place only after that,
+// and both happen before the run returns its exit status. A file only read is
+// not synced.
+TEST_F(TextFileTest, the_end_of_a_run_syncs_each_written_file_before_its_rename) {
+  file("UPLOADLG.DEF") = "OLD\r\n";
+  file("BULLET7") = "OLD BULLETIN\r\n";
+  file("POSTMAKR.CFG") = "cfg\r\n";
+  static const rt::ModuleRecord kModule{"POSTMAKR", false, false};
+  int status = run_main(kModule, [] {
+    rt::file_open("POSTMAKR.CFG", 3, -1, OpenMode::Input);
+    rt::file_read_item(3);
+    rt::file_open("UPLOADLG.DEF", 1, -1, OpenMode::Append);
+    rt::file_open("BULLET7", 2, -1, OpenMode::Output);
+    put(1, "NEW\r\n");
+    put(2, "NEW BULLETIN\r\n");
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files.journal, (std::vector<std::string>{
+                               "close C:\\BULLET7",       // the file opened once as it always was
+                               "close C:\\POSTMAKR.CFG",  // read only: not synced
+                               "write C:\\UPLOADLG.DEF",
+                               "sync C:\\UPLOADLG.DEF",
+                               "close C:\\UPLOADLG.DEF",
+                               "write C:\\BULLET7",
+                               "sync C:\\BULLET7",
+                               "rename C:\\BULLET7",
+                               "close C:\\BULLET7",
+                           }));
+  EXPECT_EQ(file("BULLET7"), "NEW BULLETIN\r\n");
+  EXPECT_EQ(file("UPLOADLG.DEF"), "OLD\r\nNEW\r\n");
 }
 
 TEST_F(TextFileTest, a_failing_close_leaves_the_other_channels_to_close) {
@@ -65,7 +100,9 @@ TEST_F(TextFileTest, refused_writes_close_the_channel_first) {
   };
   const Case cases[] = {
       {"disk full", DosError::disk_full, 0, rt::kDiskFull, ""},
-      {"short write", DosError::none, 2, rt::kDiskFull, "hello wor"},
+      // What a full disk took of a line is cut off again: whole lines only.
+      {"short write", DosError::none, 2, rt::kDiskFull, ""},
+      {"short write after a whole line", DosError::none, 2, rt::kDiskFull, "hello\r\n"},
       {"permission denied", DosError::access_denied, 0, rt::kPathFileAccessError, ""},
       {"sharing violation", DosError::sharing_violation, 0, rt::kPermissionDenied, ""},
       {"write-protected", DosError::write_protected, 0, rt::kPermissionDenied, ""},
@@ -77,7 +114,7 @@ TEST_F(TextFileTest, refused_writes_close_the_channel_first) {
       SCOPED_TRACE(std::string(c.name) + (mode == OpenMode::Output ? ", output" : ", append"));
       file("OUT.TXT") = "old\r\n";
       rt::file_open("OUT.TXT", 1, -1, mode);
-      put(1, "hello world");
+      put(1, c.appended.empty() ? "hello world" : "hello\r\nworld");
       files.fail_nth(FileCall::write, 1, c.error, c.short_by);
       EXPECT_EQ(error_of([] { rt::file_close({1}); }), c.code);
       EXPECT_FALSE(is_open(1));
