@@ -165,7 +165,8 @@ std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry);
 // A read or write the system refused: the channel is closed (a replacement
 // thrown away, the file it was to replace left whole), then the error raised
 // (file_close.cpp).
-[[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code);
+// The operation ("read", "write" ...) is noted for the run's diagnostic line.
+[[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code, const char* operation);
 
 // Writes the bytes waiting in the write buffer up to their last line end, so
 // that the file only ever holds whole lines; the rest waits for the next

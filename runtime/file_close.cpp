@@ -8,6 +8,7 @@
 #include "platform/dos_files.h"
 #include "runtime/channel.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/file_errors.h"
 
 namespace rt {
@@ -23,20 +24,27 @@ void close_entry(ChannelEntry& e) {
   if (e.policy.writable && e.policy.buffered && e.policy.endpoint == Endpoint::disk) {
     platform::DosError err = e.files->sync(e.handle);
     if (err == platform::DosError::none && e.replacement) err = e.files->commit(e.handle);
-    if (err != platform::DosError::none) fail_channel(e, io_error(err, false));
+    if (err != platform::DosError::none) {
+      fail_channel(e, io_error(err, false), e.replacement ? "replace" : "sync");
+    }
     e.replacement = false;
   }
   std::unique_ptr<ChannelEntry> done = take_entry(e);
   if (done->handle >= 0) {
     platform::DosError err = done->files->close(done->handle);
     done->handle = -1;
-    if (err != platform::DosError::none) run_error(io_error(err, !done->policy.buffered));
+    if (err != platform::DosError::none) {
+      uint16_t code = io_error(err, !done->policy.buffered);
+      note_file_failure(done->full_name, "close", code, *done->files);
+      run_error(code);
+    }
   }
 }
 
 }  // namespace
 
-void fail_channel(ChannelEntry& entry, uint16_t code) {
+void fail_channel(ChannelEntry& entry, uint16_t code, const char* operation) {
+  note_file_failure(entry.full_name, operation, code, *entry.files);
   std::unique_ptr<ChannelEntry> doomed = take_entry(entry);
   if (doomed && doomed->handle >= 0) {
     if (doomed->replacement) {

@@ -12,6 +12,7 @@
 #include "runtime/channel.h"
 #include "runtime/dos_names.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/file_errors.h"
 #include "runtime/run.h"
 
@@ -97,6 +98,13 @@ void make_buffers(ChannelEntry& e, int record_length) {
   }
 }
 
+// A file that cannot be opened: the failure noted for the run's diagnostic
+// line, then its error raised.
+[[noreturn]] void fail_open(const ChannelEntry& e, OpenMode mode, uint16_t code) {
+  note_file_failure(e.full_name, open_operation(int(mode)), code, *e.files);
+  run_error(code);
+}
+
 // Opens a named device on the entry: unbuffered, one byte a read.
 void open_named_device(ChannelEntry& e, const NamedDevice& device, OpenMode mode,
                        TextView options) {
@@ -110,7 +118,7 @@ void open_named_device(ChannelEntry& e, const NamedDevice& device, OpenMode mode
   if (device.endpoint == Endpoint::device) {
     Handle h = -1;
     DosError err = e.files->open_device(device.name, access_of(mode), h);
-    if (err != DosError::none) run_error(device_open_error(err));
+    if (err != DosError::none) fail_open(e, mode, device_open_error(err));
     e.handle = h;
   }
   make_buffers(e, 1);
@@ -122,7 +130,7 @@ DosError create_then_open(ChannelEntry& e, OpenMode mode, Access access, Handle&
   DosFiles& files = *e.files;
   Handle created = -1;
   DosError err = files.create(e.full_name, created);
-  if (err != DosError::none) run_error(creation_error(err, mode));
+  if (err != DosError::none) fail_open(e, mode, creation_error(err, mode));
   files.close(created);
   return files.open(e.full_name, access, h);
 }
@@ -140,7 +148,7 @@ DosError retry_refused(ChannelEntry& e, OpenMode mode, DosError err, Handle& h) 
     DosError retry = files.open(e.full_name, Access::write, h);
     if (retry == DosError::none) {
       files.close(h);
-      run_error(kPathFileAccessError);
+      fail_open(e, mode, kPathFileAccessError);
     }
     err = retry;
   }
@@ -172,7 +180,7 @@ void open_disk(ChannelEntry& e, OpenMode mode, int record_length) {
   if (err != DosError::none && refused && (mode == OpenMode::Append || mode == OpenMode::Random)) {
     err = retry_refused(e, mode, err, h);
   }
-  if (err != DosError::none) run_error(open_error(err, mode));
+  if (err != DosError::none) fail_open(e, mode, open_error(err, mode));
   // A name that is a character device is unbuffered (but keeps the record
   // length of Random), and Append on it writes as Output does.
   bool char_device = files.is_char_device(h);
@@ -183,7 +191,7 @@ void open_disk(ChannelEntry& e, OpenMode mode, int record_length) {
     files.close(h);
     h = -1;
     err = files.open_replacement(e.full_name, h);
-    if (err != DosError::none) run_error(open_error(err, mode));
+    if (err != DosError::none) fail_open(e, mode, open_error(err, mode));
   }
   e.handle = h;
   if (char_device && mode != OpenMode::Random) record_length = 1;
@@ -253,7 +261,8 @@ void file_open(TextView name, int channel, int record_length, OpenMode mode) {
     open_disk(*e, mode, record_length);
     if (mode == OpenMode::Append && e->policy.buffered) {
       DosError err = place_append_position(*e);
-      if (err != DosError::none) run_error(io_error(err, false));  // the entry closes the handle
+      if (err != DosError::none)
+        fail_open(*e, mode, io_error(err, false));  // the entry closes the handle
     }
   }
   try {

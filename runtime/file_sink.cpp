@@ -31,14 +31,14 @@ void write_through(ChannelEntry& e, const char* bytes, size_t n) {
     // Random channels write where the last record or item read ended.
     uint64_t at = e.read.file_position();
     DosError err = e.files->seek(e.handle, at);
-    if (err != DosError::none) fail_channel(e, io_error(err, false));
+    if (err != DosError::none) fail_channel(e, io_error(err, false), "seek");
     e.read.restart_at(at + n);
     e.records.forget_ahead();
   }
   size_t written = 0;
   DosError err = e.files->write(e.handle, bytes, n, written);
-  if (err != DosError::none) fail_channel(e, io_error(err, !policy.buffered));
-  if (written < n) fail_channel(e, policy.buffered ? kDiskFull : kDeviceIOError);
+  if (err != DosError::none) fail_channel(e, io_error(err, !policy.buffered), "write");
+  if (written < n) fail_channel(e, policy.buffered ? kDiskFull : kDeviceIOError, "write");
 }
 
 // memcpy for the few bytes of most writes (a field, a separator, a line end):
@@ -110,14 +110,14 @@ namespace {
       size == start + written && e.files->seek(e.handle, start + kept) == DosError::none) {
     e.files->truncate(e.handle);
   }
-  fail_channel(e, kDiskFull);
+  fail_channel(e, kDiskFull, "write");
 }
 
 // Writes bytes to the disk file at the channel's file offset.
 void write_disk(ChannelEntry& e, const char* bytes, size_t n) {
   size_t written = 0;
   DosError err = e.files->write(e.handle, bytes, n, written);
-  if (err != DosError::none) fail_channel(e, io_error(err, false));
+  if (err != DosError::none) fail_channel(e, io_error(err, false), "write");
   if (written < n) fail_short_write(e, bytes, written);
   e.write.file_offset += n;
 }

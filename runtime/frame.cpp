@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
@@ -232,7 +233,9 @@ int program_start(const ModuleRecord& module, void (*main_procedure)()) {
   Run run(*host.display, *host.keyboard, *host.files);
   run.frame.input_is_console = host.input_is_console;
   run.frame.output_is_console = host.output_is_console;
-  return run_program(run, module, main_procedure);
+  int status = run_program(run, module, main_procedure);
+  write_report_diagnostic(run);
+  return status;
 }
 
 void program_end() {

@@ -4,6 +4,7 @@
 // status checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,10 +40,17 @@ std::string last_line(const std::string& transcript) {
   return lines.empty() ? "<no transcript>" : lines.back();
 }
 
-// Runs gleanlog in dir with the answers; the transcript goes to the failure message.
+// Runs gleanlog in dir with the answers; the transcript goes to the failure
+// message. Standard error holds nothing but, after a report, its one
+// diagnostic line.
 ToolResult glean(const TempDir& dir, const std::string& answers = kAnswers) {
   ToolResult result = run_tool("gleanlog", dir.path(), answers);
-  EXPECT_EQ(result.errors, "");
+  if (result.status == 0 || result.status >= 128) {
+    EXPECT_EQ(result.errors, "");
+  } else {
+    EXPECT_EQ(result.errors.rfind("gleanlog: ", 0), 0u) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+  }
   return result;
 }
 

@@ -125,9 +125,12 @@ TEST(Permissions, an_upload_log_that_can_only_be_read_is_refused_and_kept) {
     const char*
         message;  // a read-only file is refused access; a read-only medium is write-protected
     int status;
+    const char* diagnostic;  // the line on standard error
   } cases[] = {
-      {"file mode", false, "Path/File access error", 75},
-      {"read-only mount", true, "Permission denied", 70},
+      {"file mode", false, "Path/File access error", 75,
+       "gleanlog: C:\\UPLOADLG.DEF (./UPLOADLG.DEF): open for append: Permission denied\n"},
+      {"read-only mount", true, "Permission denied", 70,
+       "gleanlog: C:\\UPLOADLG.DEF (./UPLOADLG.DEF): open for append: Read-only file system\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -163,6 +166,7 @@ TEST(Permissions, an_upload_log_that_can_only_be_read_is_refused_and_kept) {
         << "the log is opened after both questions";
     EXPECT_EQ(dir.read("UPLOADLG.DEF"), kOldLog);
     EXPECT_EQ(dir.read("CALLERS"), callers_of(3));
+    EXPECT_EQ(r.errors, c.diagnostic);
   }
 }
 
