@@ -280,6 +280,40 @@ TEST(TwoWriters, two_gleanlog_runs_at_once_keep_every_line_once) {
   }
 }
 
+// Readers while GLEANLOG appends: they never wait for it to finish, and never
+// take a line half written as a row. POSTMAKR cuts every line it reads (a
+// torn last line would stop it with "Illegal function call" or cut its row).
+TEST(TwoWriters, readers_while_gleanlog_appends_see_whole_lines_only) {
+  TempDir dir;
+  dir.write("CALLERS", callers_of(50000));
+  dir.write("keys", kAnswers);
+  dir.write("POSTMAKR.CFG", "Test Board\r\n0\r\n0\r\nBULLET7\r\n");
+  const std::string keys = dir.path() + "/keys";
+  int overlapped = 0;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    dir.write("UPLOADLG.DEF", upload_line(0));
+    pid_t writer = spawn("gleanlog", dir.path(), keys);
+    int status = -1;
+    for (int i = 0; i < 5; ++i) {
+      ToolResult r = testing_support::run_tool("postmakr", dir.path(), "");
+      ASSERT_EQ(r.status, 0) << r.transcript;
+      const std::string bulletin = dir.read("BULLET7");
+      ASSERT_EQ(bulletin.substr(bulletin.size() - 5), "{C0\r\n") << "the bulletin is not whole";
+      if (status >= 0) continue;
+      int waited = 0;
+      if (::waitpid(writer, &waited, WNOHANG) == writer) {
+        status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128;
+      } else {
+        ++overlapped;
+      }
+    }
+    if (status < 0) status = wait_for(writer);
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_GT(overlapped, 0) << "no reader ran while the log was written";
+}
+
 // Symlinks that stay in drive C: are followed (an Output replaces the file the
 // link names and the link stays); those that leave it are refused with
 // "Path/File access error", their targets untouched and nothing made outside.
