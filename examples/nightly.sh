@@ -75,8 +75,11 @@ put_back() {
 note "gleanlog (upload directory $upload_dir)"
 printf '%s\r\n%s\r\n' UPLOADLG.DEF "$upload_dir" | "$gleanlog" >> "$log" 2>&1
 status=$?
+# 70 ("Permission denied") is a GLEANLOG refused at its open because another
+# one holds the log or the caller log: it wrote nothing, and the other one's
+# lines must stay.
 if [ "$status" -ne 0 ]; then
-  put_back
+  [ "$status" -eq 70 ] || put_back
   fail gleanlog "$status"
 fi
 [ -z "$backup" ] || rm -f -- "$backup"
@@ -88,6 +91,9 @@ if [ -n "$callers" ] && [ -s "$callers" ]; then
   n=1
   while [ -e "$kept" ]; do kept=${kept%-[0-9]}-$n; n=$((n + 1)); done
   mv -- "$callers" "$kept" || fail "moving $callers to $kept" 1
+  # The move reaches the disk before anything else happens: the caller log and
+  # both directories it left and entered, as the programs sync what they write.
+  sync -- "$kept" archive . || fail "syncing $kept" 1
   note "$callers moved to $kept"
 fi
 
