@@ -162,10 +162,10 @@ inline ChannelEntry& open_entry(int channel) {
 // (channel_table.cpp).
 std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry);
 
-// A read or write the system refused: the channel is closed (a replacement
-// thrown away, the file it was to replace left whole), then the error raised
+// A read or write the system refused: the operation ("read", "write" ...)
+// noted for the run's diagnostic line, the channel closed (a replacement thrown
+// away, the file it was to replace left whole), then the error raised
 // (file_close.cpp).
-// The operation ("read", "write" ...) is noted for the run's diagnostic line.
 [[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code, const char* operation);
 
 // Writes the bytes waiting in the write buffer up to their last line end, so

@@ -23,11 +23,12 @@ void close_entry(ChannelEntry& e) {
   if (e.write.bytes != nullptr) flush(e);  // closes the channel itself when the write fails
   if (e.policy.writable && e.policy.buffered && e.policy.endpoint == Endpoint::disk) {
     platform::DosError err = e.files->sync(e.handle);
-    if (err == platform::DosError::none && e.replacement) err = e.files->commit(e.handle);
-    if (err != platform::DosError::none) {
-      fail_channel(e, io_error(err, false), e.replacement ? "replace" : "sync");
+    if (err != platform::DosError::none) fail_channel(e, io_error(err, false), "sync");
+    if (e.replacement) {
+      err = e.files->commit(e.handle);
+      if (err != platform::DosError::none) fail_channel(e, io_error(err, false), "replace");
+      e.replacement = false;
     }
-    e.replacement = false;
   }
   std::unique_ptr<ChannelEntry> done = take_entry(e);
   if (done->handle >= 0) {

@@ -365,7 +365,8 @@ TEST(Symlinks, inside_drive_c_followed_outside_refused) {
     dir.write("POSTMAKR.CFG", config);
     fs::remove(dir.path() + "/" + c.link);
     fs::create_symlink(c.target, dir.path() + "/" + c.link);
-    ToolResult r = testing_support::run_tool(c.tool, dir.path(), kAnswers);
+    const bool keys = std::string(c.tool) == "gleanlog";  // POSTMAKR reads none
+    ToolResult r = testing_support::run_tool(c.tool, dir.path(), keys ? kAnswers : "");
     EXPECT_EQ(r.status, 75) << r.transcript;
     EXPECT_NE(r.transcript.find(c.error), std::string::npos) << r.transcript;
     EXPECT_EQ(outside.read("LOG"), "OUTSIDE LOG\r\n");
