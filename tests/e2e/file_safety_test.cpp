@@ -280,6 +280,32 @@ TEST(TwoWriters, two_gleanlog_runs_at_once_keep_every_line_once) {
   }
 }
 
+// A second POSTMAKR while one writes the bulletin is refused at once, before
+// it touches the bulletin or the first one's replacement of it.
+TEST(TwoWriters, a_second_postmakr_is_refused_and_the_first_one_finishes) {
+  std::string log;
+  for (int i = 0; i < 200000; ++i) log += upload_line(i);
+  TempDir dir;
+  dir.write("UPLOADLG.DEF", log);
+  dir.write("POSTMAKR.CFG", "Test Board\r\n0\r\n0\r\nBULLET7\r\n");
+  dir.write("BULLET7", "OLD\r\n");
+  ASSERT_EQ(wait_for(spawn("postmakr", dir.path(), "/dev/null")), 0);
+  const std::string complete = dir.read("BULLET7");
+  dir.write("BULLET7", "OLD\r\n");
+  pid_t first = spawn("postmakr", dir.path(), "/dev/null");
+  const std::string temporary = dir.path() + "/.BULLET7.new";
+  for (int i = 0; i < 2000 && !fs::exists(temporary); ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ToolResult second = testing_support::run_tool("postmakr", dir.path(), "");
+  int first_status = wait_for(first);
+  EXPECT_EQ(first_status, 0);
+  EXPECT_EQ(second.status, 70);
+  EXPECT_NE(second.transcript.find("Permission denied in module POSTMAKR"), std::string::npos)
+      << second.transcript;
+  EXPECT_TRUE(dir.read("BULLET7") == complete) << "the bulletin is not the first run's whole";
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
 // Readers while GLEANLOG appends: they never wait for it to finish, and never
 // take a line half written as a row. POSTMAKR cuts every line it reads (a
 // torn last line would stop it with "Illegal function call" or cut its row).
@@ -365,7 +391,8 @@ TEST(Symlinks, inside_drive_c_followed_outside_refused) {
     dir.write("POSTMAKR.CFG", config);
     fs::remove(dir.path() + "/" + c.link);
     fs::create_symlink(c.target, dir.path() + "/" + c.link);
-    const bool keys = std::string(c.tool) == "gleanlog";  // POSTMAKR reads none
+    // POSTMAKR reads no keys, and GLEANLOG opens CALLERS before its questions.
+    const bool keys = std::string(c.tool) == "gleanlog" && std::string(c.link) != "CALLERS";
     ToolResult r = testing_support::run_tool(c.tool, dir.path(), keys ? kAnswers : "");
     EXPECT_EQ(r.status, 75) << r.transcript;
     EXPECT_NE(r.transcript.find(c.error), std::string::npos) << r.transcript;
