@@ -5,10 +5,14 @@
 // after a normal end. The report on the screen and in the transcript stays as
 // it is.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "tests/support/e2e.h"
 #include "tests/support/texts.h"
@@ -69,6 +73,43 @@ TEST(Diagnostics, a_normal_end_and_a_break_write_nothing_there) {
   ToolResult broken = testing_support::run_tool("sifter", dir.path(), "S\r");
   EXPECT_EQ(broken.status, 130);
   EXPECT_EQ(broken.errors, "");
+}
+
+// On a terminal the line comes once the program has left its screen: below
+// the report and the key prompt, never over them.
+TEST(Diagnostics, on_a_terminal_the_line_comes_below_the_screen) {
+  if (std::system("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  const std::string session = "diag" + std::to_string(::getpid());
+  const std::string tmux = "tmux -L " + session + " ";
+  const std::string command =
+      "cd " + testing_support::shell_quoted(dir.path()) + " && " +
+      testing_support::shell_quoted(testing_support::tool_path("postmakr")) +
+      "; echo EXIT=$?; sleep 60";
+  ASSERT_TRUE(testing_support::shell(tmux + "new-session -d -s s -x 80 -y 25 " +
+                                     testing_support::shell_quoted(command)));
+  std::string screen;
+  auto capture = [&] {
+    testing_support::shell(tmux + "capture-pane -p -t s", &screen);
+    return screen;
+  };
+  for (int i = 0; i < 100 && capture().find("Hit any key") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(screen.find("postmakr:"), std::string::npos) << "the line came before the key\n"
+                                                         << screen;
+  // Keys typed in the short pause before the prompt do not count.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  testing_support::shell(tmux + "send-keys -t s x");
+  for (int i = 0; i < 100 && capture().find("EXIT=") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testing_support::shell(tmux + "kill-server");
+  size_t report = screen.find("File not found in module POSTMAKR at address ");
+  size_t prompt = screen.find("Hit any key to return to system");
+  size_t line = screen.find("postmakr: C:\\UPLOADLG.DEF (./UPLOADLG.DEF): open for input:");
+  ASSERT_NE(line, std::string::npos) << screen;
+  EXPECT_LT(report, prompt) << screen;
+  EXPECT_LT(prompt, line) << "the line is not below the screen\n" << screen;
+  EXPECT_NE(screen.find("EXIT=53"), std::string::npos) << screen;
 }
 
 }  // namespace
