@@ -4,11 +4,15 @@
 // input files, closes every handle, and a bulletin written to the end closes
 // with its last line.
 //
+// On any item, the diagnostic's judgement and the cut agree: the item is
+// refused exactly when the diagnostic finds a fault in it.
+//
 // Input: the configuration, a NUL, the upload log (without a NUL, split in half).
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_run.h"
+#include "postmakr/bulletin.h"
 #include "postmakr/postmakr.h"
 
 namespace {
@@ -60,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzing::finding("a bulletin written to the end lacks its last line");
       }
     }
+  }
+  bool refused = false;
+  try {
+    postmakr::parse_upload_line(log);
+  } catch (const rt::RunError&) {
+    refused = true;
+  }
+  if (refused == postmakr::uncut_line_text(log, 0).empty()) {
+    fuzzing::finding("the diagnostic and the cut disagree on an item");
   }
   return 0;
 }

@@ -45,7 +45,7 @@ std::string read_all(int fd) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static int fd = ::memfd_create("transcript", 0);
   if (fd < 0) fuzzing::finding("no memory file for the transcript");
-  ::ftruncate(fd, 0);
+  if (::ftruncate(fd, 0) != 0) fuzzing::finding("the transcript's memory file cannot be emptied");
   ::lseek(fd, 0, SEEK_SET);
   {
     platform::TranscriptDisplay display(fd);

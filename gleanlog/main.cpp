@@ -1,12 +1,13 @@
 // File: main.cpp
 // GLEANLOG: turns the board's caller log into lines of the upload log.
 #include "gleanlog/gleanlog.h"
-#include "runtime/frame.h"
+#include "runtime/arguments.h"
 
 namespace {
 
 const char kHelp[] =
     "Usage: gleanlog\n"
+    "       gleanlog [-C DIR]\n"
     "       gleanlog --help | --version\n"
     "\n"
     "GLEANLOG reads CALLERS, the board's caller log (fixed 64-byte records), shows\n"
@@ -47,18 +48,23 @@ const char kHelp[] =
     "  to standard output too, without the \"Hit any key\" wait.\n"
     "  Example:  printf '%s\\n' UPLOADLG.DEF 'C:\\RBBS\\UPLOADS\\' | gleanlog >> job.log\n"
     "\n"
+    "Options\n"
+    "  -C DIR     run in DIR, which becomes drive C: (the board's directory)\n"
+    "  --help     this text\n"
+    "  --version  the version, the copyright and the licence\n"
+    "\n"
     "Exit status\n"
     "  0    the summary was shown\n"
     "  N    a run-time error was reported; N is its number, e.g. 52 \"Bad file name\n"
     "       or number\" (an empty log name), 55 \"File already open\", 61 \"Disk full\"\n"
     "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
-    "  2    an argument other than --help or --version\n"
+    "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
+    "       a directory, or standard output that cannot be written\n"
     "  130  a break: Ctrl+C, SIGINT, SIGTERM or SIGHUP, or the end of piped keys\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = 0;
-  if (rt::program_arguments(argc, argv, kHelp, status)) return status;
-  return rt::program_start(gleanlog::kGleanlogModule, gleanlog::gleanlog_main);
+  return rt::program_main(argc, argv,
+                          {gleanlog::kGleanlogModule, gleanlog::gleanlog_main, kHelp, {}});
 }

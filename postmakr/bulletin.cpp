@@ -5,6 +5,7 @@
 
 #include "postmakr/postmakr.h"
 #include "runtime/errors.h"
+#include "runtime/notes.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
@@ -12,6 +13,9 @@
 namespace postmakr {
 
 namespace {
+
+// The uploader is looked for in this many characters after a line's first blank.
+constexpr int kUploaderWindow = 31;
 
 // The rule above and below the column heading.
 const rt::Text kRule(76, '~');
@@ -35,23 +39,74 @@ void write_rule(int channel, const BulletinConfig& config) {
 
 UploadColumns parse_upload_line(rt::TextView line) {
   UploadColumns columns;
-  parse_upload_line(line, columns);
+  parse_upload_line(line, 0, columns);
   return columns;
 }
 
-void parse_upload_line(rt::TextView line, UploadColumns& columns) {
+void parse_upload_line(rt::TextView line, float line_number, UploadColumns& columns) {
   // Positions are whole numbers well inside a single-precision real, so p - 1,
-  // p + 1 and q - 1 are exact as plain integers. A count of -1 (no blank, no
-  // double blank) is text_left's "Illegal function call". The cuts are views;
-  // only the four column texts are copied, into storage used again.
+  // p + 1 and q - 1 are exact as plain integers. Where a count would be -1 (no
+  // blank, no double blank), text_left's "Illegal function call" is raised
+  // after the diagnostic that says which line and why. The cuts are views; only
+  // the four column texts are copied, into storage used again.
   int p = rt::text_find(line, " ");
+  if (p == 0) [[unlikely]]
+    refuse_uncut_line(line, line_number);
   columns.file.assign(rt::text_trim_view(rt::text_left_view(line, p - 1)));
-  rt::TextView window = rt::text_trim_left_view(rt::text_mid_view(line, p + 1, 31));
+  rt::TextView window = rt::text_trim_left_view(rt::text_mid_view(line, p + 1, kUploaderWindow));
   int q = rt::text_find(window, "  ");
+  if (q == 0) [[unlikely]]
+    refuse_uncut_line(line, line_number);
   columns.uploader.assign(rt::text_trim_view(rt::text_left_view(window, q - 1)));
   columns.date.assign(
       rt::text_left_view(rt::text_trim_left_view(rt::text_right_view(line, 21)), 10));
   columns.time.assign(rt::text_right_view(line, 8));
+}
+
+rt::Text uncut_line_text(rt::TextView line, float line_number) {
+  const int p = rt::text_find(line, " ");
+  const char* why = nullptr;
+  const char* fix = nullptr;
+  if (p == 0) {
+    why = line.empty() ? "an empty line: there is no path to cut"
+                       : "no blank in it (a single word, or the part of a line before a comma): "
+                         "there is no path to cut";
+    fix = "delete the line";
+  } else {
+    const rt::TextView after = rt::text_mid_view(line, p + 1, rt::kMaxTextLength);
+    const rt::TextView rest = rt::text_trim_left_view(after);
+    if (rt::text_find(rt::text_trim_left_view(rt::text_mid_view(line, p + 1, kUploaderWindow)),
+                      "  ") > 0) {
+      return "";
+    }
+    if (rt::text_find(rest, "  ") > 0) {
+      why =
+          "an uploader of more than 28 characters: its two blanks fall outside the 31 "
+          "characters after the first blank";
+      fix = "shorten the name to 28 characters";
+    } else if (after.size() - rest.size() >= 2) {
+      why =
+          "an upload found before any caller record (the path, six blanks, the time): after "
+          "the blanks only the time is left, which has no two blanks";
+      fix =
+          "put the uploader and the date in (C:\\RBBS\\UPLOADS\\X.ZIP  SYSOP  ?\?-?\?-?\?\?\?  "
+          "09:41 PM), and keep CALLERS whole, so that it starts with a caller record";
+    } else {
+      why =
+          "the line ends before two blanks follow the uploader, as the part of a line before a "
+          "comma in the uploader does (SMITH, JOHN)";
+      fix = "take the comma out (JOHN SMITH)";
+    }
+  }
+  std::string text(kUploadLogName);
+  if (line_number > 0)
+    text += ":" + std::string(rt::text_trim_view(rt::format_number(line_number)));
+  return text + ": cannot cut \"" + std::string(line) + "\": " + why + "; fix: " + fix;
+}
+
+void refuse_uncut_line(rt::TextView line, float line_number) {
+  rt::note_diagnostic(rt::note_glyphs(uncut_line_text(line, line_number)));
+  rt::run_error(rt::kIllegalFunctionCall);
 }
 
 void write_bulletin_heading(int channel, const BulletinConfig& config) {

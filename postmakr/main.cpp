@@ -1,12 +1,14 @@
 // File: main.cpp
 // POSTMAKR: writes the "Who uploaded what" bulletin from the upload log.
 #include "postmakr/postmakr.h"
-#include "runtime/frame.h"
+#include "runtime/arguments.h"
 
 namespace {
 
 const char kHelp[] =
     "Usage: postmakr\n"
+    "       postmakr [-C DIR]\n"
+    "       postmakr [-C DIR] --check\n"
     "       postmakr --help | --version\n"
     "\n"
     "POSTMAKR turns the upload log UPLOADLG.DEF into the \"Who uploaded what\"\n"
@@ -40,6 +42,9 @@ const char kHelp[] =
     "before stay in the bulletin, \"{C0\" is missing): a line without a blank, an\n"
     "uploader longer than 28 characters, an upload logged before any caller (path,\n"
     "six blanks, time), a comma in the uploader. Edit such lines, then run again.\n"
+    "The line POSTMAKR stops on is named on standard error, with why and the fix:\n"
+    "  postmakr: UPLOADLG.DEF:17: cannot cut \"<line>\": <why>; fix: <fix>\n"
+    "Lines are numbered as the rows are: a comma starts a new one.\n"
     "\n"
     "Keys: none are read. Ctrl+C (SIGINT, SIGTERM, SIGHUP) stops POSTMAKR at once;\n"
     "the bulletin is then incomplete.\n"
@@ -50,18 +55,31 @@ const char kHelp[] =
     "  Reports go to standard output too, without the \"Hit any key\" wait.\n"
     "  Example:  postmakr < /dev/null >> job.log\n"
     "\n"
+    "Options\n"
+    "  -C DIR     run in DIR, which becomes drive C: (the board's directory)\n"
+    "  --check    read POSTMAKR.CFG and UPLOADLG.DEF as a run does, write nothing,\n"
+    "             and list on standard output every line a run cannot cut, in the\n"
+    "             form above without \"postmakr: \"; a report goes to standard error.\n"
+    "             Exit status 0 when there is none, 1 when there are, the report's\n"
+    "             number after a report\n"
+    "  --help     this text\n"
+    "  --version  the version, the copyright and the licence\n"
+    "\n"
     "Exit status\n"
     "  0    the bulletin was written\n"
     "  N    a run-time error was reported; N is its number, e.g. 53 \"File not\n"
     "       found\", 5 \"Illegal function call\", 62 \"Input past end of file\" (a\n"
     "       POSTMAKR.CFG shorter than its counts say)\n"
     "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
-    "  2    an argument other than --help or --version\n";
+    "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
+    "       a directory, or standard output that cannot be written\n";
+
+// --check lists the lines a run cannot cut, and writes nothing.
+const rt::ProgramOption kOptions[] = {{"check", nullptr, postmakr::check_upload_log}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = 0;
-  if (rt::program_arguments(argc, argv, kHelp, status)) return status;
-  return rt::program_start(postmakr::kPostmakrModule, postmakr::postmakr_main);
+  return rt::program_main(argc, argv,
+                          {postmakr::kPostmakrModule, postmakr::postmakr_main, kHelp, kOptions});
 }

@@ -3,9 +3,13 @@
 // the settings of POSTMAKR.CFG, and shows a line counter while it works.
 #include "postmakr/postmakr.h"
 
+#include <cstdint>
+
 #include "postmakr/bulletin.h"
 #include "postmakr/config.h"
+#include "runtime/arguments.h"
 #include "runtime/frame.h"
+#include "runtime/line_ends.h"
 #include "runtime/print.h"
 #include "runtime/textfile.h"
 
@@ -16,24 +20,35 @@ namespace postmakr {
 const rt::ModuleRecord kPostmakrModule{"POSTMAKR", false, false};
 
 namespace {
+
 // The record length that gives a channel its default buffer.
 constexpr int kDefaultRecordLength = -1;
-}  // namespace
 
-// Opening, configuration, heading, one row per upload-log item, closing.
-void postmakr_main() {
-  // The log comes first: a missing log stops the run before the configuration
-  // is looked at.
+// The log opened, then the configuration read and closed: a missing log stops
+// the run before the configuration is looked at. A bulletin name that would
+// overwrite the configuration is refused here, before anything is written.
+BulletinConfig read_settings() {
   rt::statement();
   rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
+  rt::warn_of_lf_line_ends(kUploadLogName);
   rt::statement();
   rt::file_open(kConfigName, kConfigChannel, kDefaultRecordLength, rt::OpenMode::Input);
+  rt::warn_of_lf_line_ends(kConfigName);
   rt::statement();
   BulletinConfig config = read_bulletin_config(kConfigChannel);
   rt::statement();
   rt::file_close({kConfigChannel});
   rt::statement();
   refuse_configuration_as_bulletin(config.bulletin_name);
+  return config;
+}
+
+}  // namespace
+
+// Opening, configuration, heading, one row per upload-log item, closing.
+void postmakr_main() {
+  rt::statement();
+  BulletinConfig config = read_settings();
   rt::statement();
   rt::file_open(config.bulletin_name, kBulletinChannel, kDefaultRecordLength, rt::OpenMode::Output);
   rt::statement();
@@ -49,7 +64,7 @@ void postmakr_main() {
     rt::statement();
     line = rt::file_read_item_view(kUploadLogChannel);
     rt::statement();
-    parse_upload_line(line, columns);
+    parse_upload_line(line, line_counter, columns);
     rt::statement();
     write_bulletin_row(kBulletinChannel, config, columns);
     rt::statement();
@@ -68,6 +83,35 @@ void postmakr_main() {
   rt::file_close({kBulletinChannel});
   rt::statement();
   rt::program_end();
+}
+
+// The settings as a run reads them, then every item of the log cut as a run cuts
+// it; each one that cannot be cut is listed on standard output. Nothing is written.
+int check_upload_log(rt::TextView) {
+  rt::statement();
+  read_settings();
+  rt::statement();
+  float line_counter = 1;
+  int16_t faults = 0;
+  rt::TextView line;  // the item as the channel holds it, until the next read
+  for (;;) {
+    rt::statement();
+    if (rt::file_at_end(kUploadLogChannel)) break;
+    rt::statement();
+    line = rt::file_read_item_view(kUploadLogChannel);
+    rt::statement();
+    const rt::Text fault = uncut_line_text(line, line_counter);
+    if (!fault.empty()) {
+      rt::script_print(fault);
+      rt::script_end_line();
+      faults = 1;
+    }
+    rt::statement();
+    line_counter = line_counter + 1;
+  }
+  rt::statement();
+  rt::file_close({kUploadLogChannel});
+  return faults == 0 ? kCheckClean : kCheckFaults;
 }
 
 }  // namespace postmakr

@@ -21,5 +21,11 @@ extern const rt::ModuleRecord kPostmakrModule;
 
 // Opening, configuration, heading, one row per upload-log item, closing.
 void postmakr_main();
+// The check for scripts (--check): reads the configuration and the log as a run
+// does, writes nothing, and lists on standard output every log line that a run
+// cannot cut, with why and the fix; kCheckClean when there is none.
+inline constexpr int kCheckClean = 0;
+inline constexpr int kCheckFaults = 1;
+int check_upload_log(rt::TextView);
 
 }  // namespace postmakr

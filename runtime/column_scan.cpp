@@ -25,7 +25,7 @@ uint8_t column_after(uint8_t column, const char* bytes, size_t n) {
   return static_cast<uint8_t>(count);
 }
 
-uint8_t column_after_scalar(uint8_t column, const char* bytes, size_t n) {
+uint8_t column_after_bytewise(uint8_t column, const char* bytes, size_t n) {
   unsigned count = column;
   for (size_t i = 0; i < n; ++i) count = count_after_byte(count, bytes[i]);
   return static_cast<uint8_t>(count);

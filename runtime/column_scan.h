@@ -25,7 +25,7 @@ uint8_t column_after(uint8_t column, const char* bytes, size_t n);
 inline uint8_t column_after_in_block(uint8_t column, const char* bytes, size_t n);
 
 // The count one byte at a time.
-uint8_t column_after_scalar(uint8_t column, const char* bytes, size_t n);
+uint8_t column_after_bytewise(uint8_t column, const char* bytes, size_t n);
 
 namespace column_scan {
 

@@ -1,37 +1,16 @@
 // File: file_diagnostic.cpp
-// What failed in a run, noted as file calls fail, and the one diagnostic line
-// made of it when the run ends with a report.
+// What failed in a run, noted as file calls fail, and the diagnostic made of it
+// for the run's notes when the run ends with a report.
 #include "runtime/file_diagnostic.h"
 
-#include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "runtime/errors.h"
-#include "runtime/frame.h"
+#include "runtime/notes.h"
 #include "runtime/run.h"
 #include "runtime/textfile.h"
 
 namespace rt {
-
-namespace {
-
-ReportDetail g_detail = nullptr;  // the program's own detail, when it has one
-
-// The program's name as the shell knows it: the module's name in small letters,
-// without its padding.
-std::string program_name(const ModuleRecord& module) {
-  std::string name(module.name, 8);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
-
-}  // namespace
-
-void set_report_detail(ReportDetail detail) {
-  g_detail = detail;
-}
 
 void note_file_failure(const Text& dos_name, const char* operation, uint16_t code,
                        const platform::DosFiles& files) {
@@ -55,28 +34,34 @@ const char* open_operation(int mode) {
   }
 }
 
+namespace {
+
+// Whether the program kept a diagnostic of its own among the notes.
+bool has_own_diagnostic(const Notes& notes) {
+  for (const std::string& line : notes.lines) {
+    if (line.rfind("warning: ", 0) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string report_diagnostic(const Run& run) {
   const uint16_t code = run.frame.error_code;
-  if (code == 0 || code > 255 || run.frame.module == nullptr) return {};  // no statement report
-  std::string line = program_name(*run.frame.module) + ": ";
-  if (g_detail != nullptr) {
-    std::string detail = g_detail(code);
-    if (!detail.empty()) return line + detail;
-  }
+  if (code == 0 || code > 255) return {};  // no statement report
   const FileFailure& failure = run.channels.failure;
-  if (failure.code != code || failure.host.reason.empty()) return line + error_message(code);
-  line += failure.dos_name;
-  if (!failure.host.path.empty()) line += " (" + failure.host.path + ")";
+  if (failure.code != code || failure.host.reason.empty()) {
+    return has_own_diagnostic(run.notes) ? std::string() : std::string(error_message(code));
+  }
+  // Names are shown as the screen shows their bytes: none reaches the terminal raw.
+  std::string line = note_glyphs(failure.dos_name);
+  if (!failure.host.path.empty()) line += " (" + note_glyphs(failure.host.path) + ")";
   return line + ": " + failure.operation + ": " + failure.host.reason;
 }
 
-void write_report_diagnostic(const Run& run) {
+void note_report_diagnostic(Run& run) {
   std::string line = report_diagnostic(run);
-  if (line.empty()) return;
-  line += '\n';
-  std::fflush(stdout);
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+  if (!line.empty()) run.notes.lines.push_back(std::move(line));
 }
 
 }  // namespace rt

@@ -1,8 +1,8 @@
 // File: file_diagnostic.h
-// The diagnostic line of a run that ends with a report, for the sysop on
-// standard error: the program, and for a file that failed its DOS name, its
-// host path, the operation and the host's reason. The report itself stays as
-// it is on the screen and in the transcript.
+// The diagnostic line of a run that ends with a report, for the sysop among
+// the run's notes on standard error: for a file that failed, its DOS name, its
+// host path, the operation and the host's reason; else the message. The report
+// itself stays as it is on the screen and in the transcript.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,6 @@ namespace rt {
 
 struct Run;
 
-// A program's own detail for the diagnostic of a report (the log line it could
-// not cut, say), asked for only when its run ends with a report; "" leaves the
-// line as the services make it. Registered once, so it costs nothing per line.
-using ReportDetail = std::string (*)(uint16_t code);
-void set_report_detail(ReportDetail detail);
-
 // Notes a file call that failed with code, before the error is raised: the
 // file's DOS name, the operation and what the host said of its last failure.
 void note_file_failure(const Text& dos_name, const char* operation, uint16_t code,
@@ -29,14 +23,17 @@ void note_file_failure(const Text& dos_name, const char* operation, uint16_t cod
 // The operation of opening a file in a mode, as the diagnostic names it.
 const char* open_operation(int mode);
 
-// The diagnostic line of the report the run ended with, without a line end:
-//   postmakr: C:\POSTMAKR.CFG (./POSTMAKR.CFG): open for input: No such file or directory
-//   postmakr: Overflow
-// "" when the run ended without a report (a normal end, a break).
+// The diagnostic of the report the run ended with, as a note (the program's
+// name goes in front when the notes are written):
+//   C:\POSTMAKR.CFG (./POSTMAKR.CFG): open for input: No such file or directory
+//   Overflow
+// "" when the run ended without a report (a normal end, a break), and for a
+// report that is no file's failure when the program kept a diagnostic of its
+// own for it (POSTMAKR's log line it cannot cut).
 std::string report_diagnostic(const Run& run);
 
-// Writes report_diagnostic on standard error, when there is one. Called once
-// the run's end sequence is over, so on a terminal it lands below the screen.
-void write_report_diagnostic(const Run& run);
+// Keeps report_diagnostic among the run's notes, when there is one. Called
+// once the run's end sequence is over, so that it tells of the last report.
+void note_report_diagnostic(Run& run);
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "runtime/errors.h"
 #include "runtime/file_diagnostic.h"
+#include "runtime/notes.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
@@ -201,28 +202,6 @@ int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) 
   }
 }
 
-bool program_arguments(int argc, char** argv, const char* help_text, int& exit_status) {
-  if (argc <= 1) return false;
-  std::string program = argv[0];
-  size_t slash = program.rfind('/');
-  if (slash != std::string::npos) program.erase(0, slash + 1);
-  std::string first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h")) {
-    std::fputs(help_text, stdout);
-    exit_status = 0;
-  } else if (argc == 2 && first == "--version") {
-    std::printf("%s (board tools) %s\n", program.c_str(), BBS_VERSION);
-    exit_status = 0;
-  } else {
-    std::fprintf(
-        stderr,
-        "usage: %s (no arguments; answers are typed or piped in)\n       %s --help | --version\n",
-        program.c_str(), program.c_str());
-    exit_status = 2;
-  }
-  return true;
-}
-
 int program_start(const ModuleRecord& module, void (*main_procedure)()) {
   platform::HostPlatform host;
   std::string error;
@@ -234,7 +213,8 @@ int program_start(const ModuleRecord& module, void (*main_procedure)()) {
   run.frame.input_is_console = host.input_is_console;
   run.frame.output_is_console = host.output_is_console;
   int status = run_program(run, module, main_procedure);
-  write_report_diagnostic(run);
+  note_report_diagnostic(run);
+  write_notes(run.notes, module.name);  // the display has finished: below the screen
   return status;
 }
 

@@ -25,11 +25,6 @@ enum ExitStatus : int {
   // a statement report exits with the RunError's code (1 to 255)
 };
 
-// The command line: the programs take no arguments but --help (prints help_text)
-// and --version; anything else is refused with a short usage message. Returns
-// true when the program is to exit at once, with exit_status.
-bool program_arguments(int argc, char** argv, const char* help_text, int& exit_status);
-
 // Runs main_procedure inside the frame on the host platform; returns the exit status.
 int program_start(const ModuleRecord& module, void (*main_procedure)());
 // The orderly end: closes every channel and leaves with exit status 0; never returns.

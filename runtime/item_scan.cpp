@@ -44,19 +44,19 @@ const char* first_stop(const char* p, const char* end) {
 }
 
 template <char... Stops>
-const char* first_stop_scalar(const char* p, const char* end) {
+const char* first_stop_bytewise(const char* p, const char* end) {
   while (p < end && !is_stop<Stops...>(*p)) ++p;
   return p;
 }
 
 }  // namespace
 
-const char* first_comma_or_low_byte_scalar(const char* p, const char* end) {
+const char* first_comma_or_low_byte_bytewise(const char* p, const char* end) {
   while (p < end && !is_comma_or_low(*p)) ++p;
   return p;
 }
 
-const char* first_comma_or_low_byte_16(const char* p, const char* end) {
+const char* first_comma_or_low_byte_sse2(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i highest_low = _mm_set1_epi8(static_cast<char>(kCtrlZ));
@@ -99,7 +99,7 @@ BBS_AVX2 inline uint32_t comma_or_low_bytes(const char* q) {
 
 }  // namespace
 
-BBS_AVX2 const char* first_comma_or_low_byte_32(const char* p, const char* end) {
+BBS_AVX2 const char* first_comma_or_low_byte_avx2(const char* p, const char* end) {
   while (end - p >= 64) {
     const uint64_t mask = comma_or_low_bytes(p) | uint64_t{comma_or_low_bytes(p + 32)} << 32;
     if (mask != 0) return p + std::countr_zero(mask);
@@ -109,7 +109,7 @@ BBS_AVX2 const char* first_comma_or_low_byte_32(const char* p, const char* end) 
     if (const uint32_t mask = comma_or_low_bytes(p)) return p + std::countr_zero(mask);
     p += 32;
   }
-  return first_comma_or_low_byte_16(p, end);
+  return first_comma_or_low_byte_sse2(p, end);
 }
 #endif
 
@@ -122,12 +122,12 @@ const char* first_quoted_stop(const char* p, const char* end) {
   return first_stop<'"', '\0', kCtrlZ>(p, end);
 }
 
-const char* first_unquoted_stop_scalar(const char* p, const char* end) {
-  return first_stop_scalar<',', '\r', '\n', '\0', kCtrlZ>(p, end);
+const char* first_unquoted_stop_bytewise(const char* p, const char* end) {
+  return first_stop_bytewise<',', '\r', '\n', '\0', kCtrlZ>(p, end);
 }
 
-const char* first_quoted_stop_scalar(const char* p, const char* end) {
-  return first_stop_scalar<'"', '\0', kCtrlZ>(p, end);
+const char* first_quoted_stop_bytewise(const char* p, const char* end) {
+  return first_stop_bytewise<'"', '\0', kCtrlZ>(p, end);
 }
 
 }  // namespace rt

@@ -16,17 +16,17 @@ inline const char* first_comma_or_low_byte(const char* p, const char* end);
 
 // Its versions: one byte at a time, 16 bytes a test (one byte at a time where
 // the processor has no SSE2), and 32 bytes a test (only where simd::has_avx2).
-const char* first_comma_or_low_byte_scalar(const char* p, const char* end);
-[[gnu::noinline]] const char* first_comma_or_low_byte_16(const char* p, const char* end);
+const char* first_comma_or_low_byte_bytewise(const char* p, const char* end);
+[[gnu::noinline]] const char* first_comma_or_low_byte_sse2(const char* p, const char* end);
 #if BBS_HAVE_AVX2_PATH
-[[gnu::noinline]] const char* first_comma_or_low_byte_32(const char* p, const char* end);
+[[gnu::noinline]] const char* first_comma_or_low_byte_avx2(const char* p, const char* end);
 #endif
 
 inline const char* first_comma_or_low_byte(const char* p, const char* end) {
 #if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return first_comma_or_low_byte_32(p, end);
+  if (simd::has_avx2) return first_comma_or_low_byte_avx2(p, end);
 #endif
-  return first_comma_or_low_byte_16(p, end);
+  return first_comma_or_low_byte_sse2(p, end);
 }
 
 // The first byte in [p, end) that stops a run of an unquoted item (a comma,
@@ -36,7 +36,7 @@ const char* first_unquoted_stop(const char* p, const char* end);
 // quote, NUL or Ctrl-Z), or end.
 const char* first_quoted_stop(const char* p, const char* end);
 // The same two searches one byte at a time.
-const char* first_unquoted_stop_scalar(const char* p, const char* end);
-const char* first_quoted_stop_scalar(const char* p, const char* end);
+const char* first_unquoted_stop_bytewise(const char* p, const char* end);
+const char* first_quoted_stop_bytewise(const char* p, const char* end);
 
 }  // namespace rt

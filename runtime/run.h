@@ -7,6 +7,7 @@
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "runtime/frame_state.h"
+#include "runtime/notes.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
 
@@ -21,6 +22,7 @@ struct Run {
   ScreenState screen;
   ChannelTable channels;
   FrameState frame;
+  Notes notes;  // the diagnostics and warnings for standard error at the end
 };
 
 namespace detail {

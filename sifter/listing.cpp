@@ -4,6 +4,7 @@
 
 #include "runtime/frame.h"
 #include "runtime/input.h"
+#include "runtime/line_ends.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/textfile.h"
@@ -29,6 +30,7 @@ void list_upload_log() {
   rt::line_label(kListingLabel);
   rt::statement();
   rt::file_open(kUploadLogName, kUploadLogChannel, kDefaultRecordLength, rt::OpenMode::Input);
+  rt::warn_of_lf_line_ends(kUploadLogName);
   rt::statement();
   line_count = 0;
   rt::statement();

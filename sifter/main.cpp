@@ -1,11 +1,15 @@
 // File: main.cpp
 // SIFTER: pages through the upload log and finds a file in it.
+#include "runtime/arguments.h"
+#include "sifter/search.h"
 #include "sifter/sifter.h"
 
 namespace {
 
 const char kHelp[] =
     "Usage: sifter\n"
+    "       sifter [-C DIR]\n"
+    "       sifter [-C DIR] --find NAME\n"
     "       sifter --help | --version\n"
     "\n"
     "SIFTER pages through the upload log UPLOADLG.DEF and finds a file in it. Its\n"
@@ -46,18 +50,32 @@ const char kHelp[] =
     "  Reports go to standard output too, without the \"Hit any key\" wait.\n"
     "  Example:  printf '%s\\n' S chess.zip n Q | sifter > found.txt\n"
     "\n"
+    "Options\n"
+    "  -C DIR     run in DIR, which becomes drive C: (the board's directory)\n"
+    "  --find NAME\n"
+    "             the search without the menu: each line whose file name is NAME\n"
+    "             in capitals, as \"number:line\" (12:C:\\UP\\CHESS.ZIP  ...), one a\n"
+    "             line on standard output, numbered as the search numbers them;\n"
+    "             a report goes to standard error. Exit status 0 when found, 1 when\n"
+    "             not, the report's number (53 when UPLOADLG.DEF is missing)\n"
+    "  --help     this text\n"
+    "  --version  the version, the copyright and the licence\n"
+    "\n"
     "Exit status\n"
     "  0    Q was answered\n"
     "  N    a run-time error was reported; N is its number, e.g. 53 \"File not\n"
     "       found\", 62 \"Input past end of file\" (blanks after the last line end)\n"
     "  1    the program could not start (a terminal smaller than 80 by 24, ...)\n"
-    "  2    an argument other than --help or --version\n"
+    "  2    a wrong command line (named on standard error), a -C DIR that is not\n"
+    "       a directory, or standard output that cannot be written\n"
     "  130  a break: Ctrl+C, SIGINT, SIGTERM or SIGHUP, or the end of piped keys\n";
+
+// --find runs the search without the menu.
+const rt::ProgramOption kOptions[] = {{"find", "NAME", sifter::find_upload}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = 0;
-  if (rt::program_arguments(argc, argv, kHelp, status)) return status;
-  return rt::program_start(sifter::kSifterModule, sifter::finder_menu);
+  return rt::program_main(argc, argv,
+                          {sifter::kSifterModule, sifter::finder_menu, kHelp, kOptions});
 }

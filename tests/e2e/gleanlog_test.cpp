@@ -4,7 +4,6 @@
 // status checked.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,16 +39,22 @@ std::string last_line(const std::string& transcript) {
   return lines.empty() ? "<no transcript>" : lines.back();
 }
 
-// Runs gleanlog in dir with the answers; the transcript goes to the failure
-// message. Standard error holds nothing but, after a report, its one
-// diagnostic line.
-ToolResult glean(const TempDir& dir, const std::string& answers = kAnswers) {
+// Runs gleanlog in dir with the answers; standard error holds the warnings
+// expected, each a line that starts as given, and, after a report, its one
+// diagnostic line last; nothing else.
+ToolResult glean(const TempDir& dir, const std::string& answers = kAnswers,
+                 const std::vector<std::string>& warnings = {}) {
   ToolResult result = run_tool("gleanlog", dir.path(), answers);
-  if (result.status == 0 || result.status >= 128) {
-    EXPECT_EQ(result.errors, "");
-  } else {
-    EXPECT_EQ(result.errors.rfind("gleanlog: ", 0), 0u) << result.errors;
-    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+  std::vector<std::string> lines = lines_of(result.errors);
+  if (result.status != 0 && result.status < 128) {
+    EXPECT_TRUE(!lines.empty() && lines.back().rfind("gleanlog: ", 0) == 0 &&
+                lines.back().rfind("gleanlog: warning: ", 0) != 0)
+        << "no diagnostic line after the report: " << result.errors;
+    if (!lines.empty()) lines.pop_back();
+  }
+  EXPECT_EQ(lines.size(), warnings.size()) << result.errors;
+  for (size_t i = 0; i < lines.size() && i < warnings.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind("gleanlog: warning: " + warnings[i], 0), 0u) << lines[i];
   }
   return result;
 }
@@ -132,6 +137,7 @@ struct LogCase {
   std::string log;      // the upload log expected
   int count;
   std::string answers = kAnswers;
+  std::vector<std::string> warnings = {};  // how each warning starts, after "warning: "
 };
 
 TEST(GleanlogRun, edge_cases_of_the_caller_log) {
@@ -139,14 +145,20 @@ TEST(GleanlogRun, edge_cases_of_the_caller_log) {
   const std::vector<LogCase> cases = {
       {"a missing CALLERS creates the log empty", "<missing>", "", 0},
       {"an empty CALLERS creates the log empty", "", "", 0},
-      {"130 bytes are two records; the last 2 bytes are never read", upload + upload + " B",
-       crlf_lines({"C:\\BBS\\UP\\A.ZIP      10:00 AM", "C:\\BBS\\UP\\A.ZIP      10:00 AM"}), 2},
+      {"130 bytes are two records; the last 2 bytes are never read",
+       upload + upload + " B",
+       crlf_lines({"C:\\BBS\\UP\\A.ZIP      10:00 AM", "C:\\BBS\\UP\\A.ZIP      10:00 AM"}),
+       2,
+       kAnswers,
+       {"CALLERS record 1: an upload before any caller record"}},
       {"uploads before any caller have no uploader and no date",
        records({" EARLY.ZIP >> uploaded << 08:00 AM x", "AL from A",
                 " LATE.ZIP >> uploaded << 08:30 AM x"}),
        crlf_lines({"C:\\BBS\\UP\\EARLY.ZIP      08:00 AM",
                    "C:\\BBS\\UP\\LATE.ZIP  AL  " + kDate + "  08:30 AM"}),
-       2},
+       2,
+       kAnswers,
+       {"CALLERS record 1: an upload before any caller record"}},
       {"from at position 1 gives an empty uploader with the date",
        records({"AL from A", "from NOWHERE", " X.ZIP >> uploaded << 08:00 AM x"}),
        crlf_lines({"C:\\BBS\\UP\\X.ZIP    " + kDate + "  08:00 AM"}), 1},
@@ -155,7 +167,10 @@ TEST(GleanlogRun, edge_cases_of_the_caller_log) {
        crlf_lines({"C:\\BBS\\UP\\  AL  " + kDate + "  08:00 AM"}), 1},
       {"both markers in one record: its own caller uploaded it",
        records({"AL from A", "BEA from B  Y.ZIP >> uploaded << 08:00 AM x"}),
-       crlf_lines({"C:\\BBS\\UP\\BEA from B  Y.ZIP  BEA  " + kDate + "  08:00 AM"}), 1},
+       crlf_lines({"C:\\BBS\\UP\\BEA from B  Y.ZIP  BEA  " + kDate + "  08:00 AM"}),
+       1,
+       kAnswers,
+       {"CALLERS record 2: the file name \"BEA from B  Y.ZIP\" is longer than 12 characters"}},
       {"no M blank: the line ends in two blanks",
        records({"AL from A", " Z.ZIP >> uploaded << 08:00", " Z.ZIP >> uploaded << 08:00 AM"}),
        crlf_lines(
@@ -169,13 +184,16 @@ TEST(GleanlogRun, edge_cases_of_the_caller_log) {
        2},
       {"a directory without a trailing backslash is joined without one",
        records({"AL from A", " W.ZIP >> uploaded << 08:00 AM x"}),
-       crlf_lines({"D:\\UPW.ZIP  AL  " + kDate + "  08:00 AM"}), 1, "uploadlg.def\nd:\\up\n"},
+       crlf_lines({"D:\\UPW.ZIP  AL  " + kDate + "  08:00 AM"}),
+       1,
+       "uploadlg.def\nd:\\up\n",
+       {"the upload directory \"D:\\UP\" has no closing backslash"}},
   };
   for (const LogCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.callers != "<missing>") dir.write("CALLERS", c.callers);
-    ToolResult result = glean(dir, c.answers);
+    ToolResult result = glean(dir, c.answers, c.warnings);
     EXPECT_EQ(result.status, 0) << result.transcript;
     EXPECT_EQ(dir.read("UPLOADLG.DEF"), c.log);
     EXPECT_EQ(last_line(result.transcript),
@@ -183,6 +201,31 @@ TEST(GleanlogRun, edge_cases_of_the_caller_log) {
     // A missing caller log is created empty by its opening.
     EXPECT_EQ(dir.read("CALLERS"), c.callers == "<missing>" ? "" : c.callers);
   }
+}
+
+// Lines that POSTMAKR or SIFTER will not handle are warned of, once per kind,
+// on standard error: never in the transcript, and the lines are written as ever.
+TEST(GleanlogRun, warns_once_per_kind_of_line_the_readers_will_not_handle) {
+  TempDir dir;
+  dir.write(
+      "CALLERS",
+      records({" early.zip >> uploaded << 8:00 AM x", " EARLY2.ZIP >> uploaded << 8:01 AM x",
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZ123 from X", " LONGFILENAME.ZIP >> uploaded << 8:10 AM x",
+               " LATE.ZIP >> uploaded << 8:20 AM x"}));
+  ToolResult result =
+      glean(dir, "uploadlg.def\nc:\\up\n",
+            {"CALLERS record 1: an upload before any caller record: its line has no "
+             "uploader and no date, and POSTMAKR cannot cut it; fix: ",
+             "CALLERS record 1: the file name \"early.zip\" is in small letters: "
+             "SIFTER will not find its line; fix: ",
+             "the upload directory \"C:\\UP\" has no closing backslash: SIFTER will "
+             "not find the files logged after it (the first: CALLERS record 1); fix: ",
+             "CALLERS record 4: the uploader \"ABCDEFGHIJKLMNOPQRSTUVWXYZ123\" is "
+             "longer than 28 characters: POSTMAKR cannot cut its line; fix: "});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.transcript.find("warning"), std::string::npos) << result.transcript;
+  EXPECT_EQ(last_line(result.transcript), "Number of files added to uploadlg.def is  4");
+  EXPECT_EQ(lines_of(dir.read("UPLOADLG.DEF")).size(), 4u);
 }
 
 TEST(GleanlogRun, a_second_run_appends_the_same_lines_again) {

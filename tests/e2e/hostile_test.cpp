@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cp437.h"
@@ -89,8 +90,14 @@ TEST(HostileInput, control_bytes_in_callers_reach_standard_output_only_as_glyphs
   EXPECT_NE(r.transcript.find(glyphs("\x1b[31mEVIL")), std::string::npos)
       << "ESC shown as its glyph";
   EXPECT_NE(r.transcript.find("AFTER the form feed"), std::string::npos);
-  // The log keeps the record's bytes as they are; the readers show them as glyphs.
-  std::string line = "C:\\UP\\" + file + "  " + name + "  " + kUnknownDate + "  09:15 PM\r\n";
+  // The log keeps the record's bytes but ESC, which becomes "?" (so no sequence
+  // reaches the bulletin); the readers show the rest as glyphs.
+  auto mended = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\x1b', '?');
+    return text;
+  };
+  std::string line =
+      "C:\\UP\\" + mended(file) + "  " + mended(name) + "  " + kUnknownDate + "  09:15 PM\r\n";
   EXPECT_EQ(dir.read("UPLOADLG.DEF"), line);
 
   ToolResult listing = run_tool("sifter", dir.path(), "l\r\rq\r");
@@ -100,6 +107,57 @@ TEST(HostileInput, control_bytes_in_callers_reach_standard_output_only_as_glyphs
   ToolResult bulletin = run_tool("postmakr", dir.path(), "");
   EXPECT_EQ(bulletin.status, 0) << bulletin.transcript;
   expect_inert(bulletin.transcript);
+}
+
+// Caller text that would end or split a line or an item (CR, LF, Ctrl-Z, a
+// comma) or send a sequence to whoever reads the bulletin (ESC) reaches the log
+// as "?": each upload stays one whole line, SIFTER finds the upload after them,
+// and POSTMAKR writes every row without an ESC byte from a caller.
+TEST(HostileInput, caller_bytes_that_would_break_the_log_become_question_marks) {
+  TempDir dir;
+  dir.write("CALLERS", record("AL\rX from A") + record(" A\r\nB.ZIP >> uploaded << 9:15 PM x") +
+                           record("BO,\x1a from B") + record(" C,D.ZIP >> uploaded << 9:16 PM x") +
+                           record("\x1b]52;c;ZXZpbA==\x07 from C") +
+                           record(" E\x1b[2J.ZIP >> uploaded << 9:1\x1a PM x") +
+                           record(" NEXT.ZIP >> uploaded << 9:20 PM x"));
+  dir.write("POSTMAKR.CFG", "Board\r\n0\r\n0\r\nBULLET\r\n");
+  ToolResult glean = run_tool("gleanlog", dir.path(), "uploadlg.def\nc:\\up\\\n");
+  EXPECT_EQ(glean.status, 0) << glean.transcript;
+  EXPECT_EQ(glean.errors, "");
+  const std::string osc = "?]52;c;ZXZpbA==\x07";
+  EXPECT_EQ(dir.read("UPLOADLG.DEF"), "C:\\UP\\A??B.ZIP  AL?X  " + kUnknownDate + "  09:15 PM\r\n" +
+                                          "C:\\UP\\C?D.ZIP  BO??  " + kUnknownDate +
+                                          "  09:16 PM\r\n" + "C:\\UP\\E?[2J.ZIP  " + osc + "  " +
+                                          kUnknownDate + "  09:1? PM\r\n" + "C:\\UP\\NEXT.ZIP  " +
+                                          osc + "  " + kUnknownDate + "  09:20 PM\r\n");
+
+  ToolResult found = run_tool("sifter", dir.path(), "S\rnext.zip\rn\rQ\r");
+  EXPECT_NE(
+      found.transcript.find("Found file listed in UPLOADLG.DEF on line  # 4\nC:\\UP\\NEXT.ZIP"),
+      std::string::npos)
+      << found.transcript;
+  ToolResult post = run_tool("postmakr", dir.path(), "");
+  EXPECT_EQ(post.status, 0) << post.transcript;
+  const std::string bulletin = dir.read("BULLET");
+  EXPECT_EQ(bulletin.find('\x1b'), std::string::npos);
+  for (const char* name : {"A??B.ZIP", "C?D.ZIP", "E?[2J.ZIP", "NEXT.ZIP"})
+    EXPECT_NE(bulletin.find(std::string("\r\nC:\\UP\\") + name + " "), std::string::npos) << name;
+  EXPECT_EQ(bulletin.substr(bulletin.size() - 5), "{C0\r\n");
+}
+
+// With an empty upload directory a line starts with the file name: a double
+// quote there would make the readers take the line and the lines after it as
+// one quoted item, so it becomes "?". A quote anywhere else is kept.
+TEST(HostileInput, a_quote_that_would_start_a_line_becomes_a_question_mark) {
+  TempDir dir;
+  dir.write("CALLERS", record("A\"L from A") + record(" \"Q.ZIP >> uploaded << 9:30 PM x") +
+                           record(" R\".ZIP >> uploaded << 9:31 PM x"));
+  ToolResult glean = run_tool("gleanlog", dir.path(), "uploadlg.def\n\n");
+  EXPECT_EQ(glean.status, 0) << glean.transcript;
+  EXPECT_EQ(dir.read("UPLOADLG.DEF"), "?Q.ZIP  A\"L  " + kUnknownDate + "  09:30 PM\r\n" +
+                                          "R\".ZIP  A\"L  " + kUnknownDate + "  09:31 PM\r\n");
+  ToolResult found = run_tool("sifter", dir.path(), "S\rr\".zip\rn\rQ\r");
+  EXPECT_NE(found.transcript.find("on line  # 2\nR\".ZIP"), std::string::npos) << found.transcript;
 }
 
 // A log whose first line is 100 000 characters: its one item keeps its first

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,11 @@ std::string without_cr(std::string s) {
   return s;
 }
 
+// The text up to its first line end.
+std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
 bool contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
@@ -60,13 +66,14 @@ struct Shell {
   std::string err;
 };
 
-// Runs a bash script in dir, with no standard input and the built programs
-// first on PATH, as a sysop's shell would after installing them.
+// Runs a bash script in dir, with no standard input and the programs of bin
+// (the built ones by default) first on PATH, as a sysop's shell would after
+// installing them.
 Shell run_shell(const std::string& script, const std::string& dir,
-                const std::map<std::string, std::string>& env = {}) {
+                const std::map<std::string, std::string>& env = {}, const std::string& bin = kBin) {
   TempDir scratch;
   fs::path file = fs::path(scratch.path()) / "script.sh";
-  std::string text = "export PATH=" + sh_quoted(kBin) + ":\"$PATH\"\n";
+  std::string text = "export PATH=" + sh_quoted(bin) + ":\"$PATH\"\n";
   for (const auto& [name, value] : env) text += "export " + name + "=" + sh_quoted(value) + "\n";
   text += "cd " + sh_quoted(dir) + " || exit 99\n" + script + "\n";
   write_file(file, text);
@@ -116,7 +123,13 @@ TEST(ProgramArguments, help_tells_the_whole_contract_and_version_names_the_relea
 
     Shell version = run_shell(std::string(program) + " --version", dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
+    EXPECT_EQ(version.out,
+              std::string(program) +
+                  " (board tools) 1.0.0\n"
+                  "Copyright (C) 2026 the board tools authors\n"
+                  "License MIT: the LICENSE file that comes with the board tools.\n"
+                  "This is free software: you are free to change and redistribute it.\n"
+                  "There is NO WARRANTY, to the extent permitted by law.\n");
     // Neither runs the program: nothing is created in the board's directory.
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
@@ -138,20 +151,46 @@ TEST(ProgramArguments, any_other_argument_is_refused_with_usage_and_status_2) {
   }
 }
 
-// The manual pages render without a warning of the formatter (an undefined
-// macro, a bad escape), each with the sections a sysop looks for.
+// The manual pages, each with the sections a sysop looks for.
+const struct {
+  const char* name;
+  bool is_program;  // one of the three programs, with their keys and automation
+} kManualPages[] = {
+    {"gleanlog", true}, {"postmakr", true}, {"sifter", true}, {"board-nightly", false}};
+
+// They render without a warning of the formatter (an undefined macro, a bad
+// escape), with their sections.
 TEST(ManualPages, render_cleanly_with_their_sections) {
   if (std::system("command -v groff > /dev/null") != 0) GTEST_SKIP() << "no groff";
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    std::string page = kSource + "/man/" + program + ".1";
-    Shell lint = run_shell("groff -man -Tutf8 -ww -z " + sh_quoted(page), kSource);
+  for (const auto& page : kManualPages) {
+    SCOPED_TRACE(page.name);
+    std::string file = kSource + "/man/" + page.name + ".1";
+    Shell lint = run_shell("groff -man -Tutf8 -ww -z " + sh_quoted(file), kSource);
     EXPECT_EQ(lint.status, 0);
     EXPECT_EQ(lint.err, "");
-    Shell text = run_shell("groff -man -Tascii -P-cbou " + sh_quoted(page), kSource);
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "KEYS", "AUTOMATION",
-                                "EXIT STATUS", "SEE ALSO"})
-      EXPECT_TRUE(contains(text.out, std::string("\n") + section + "\n")) << section;
+    Shell text = run_shell("groff -man -Tascii -P-cbou " + sh_quoted(file), kSource);
+    std::vector<std::string> sections = {"NAME",        "SYNOPSIS",    "DESCRIPTION",
+                                         "OPTIONS",     "ENVIRONMENT", "FILES",
+                                         "EXIT STATUS", "EXAMPLES",    "SEE ALSO"};
+    if (page.is_program) sections.insert(sections.end(), {"KEYS", "AUTOMATION"});
+    for (const std::string& section : sections)
+      EXPECT_TRUE(contains(text.out, "\n" + section + "\n")) << section;
+  }
+}
+
+// mandoc's checker, at its strictest, finds nothing to say (a date it cannot
+// parse, a macro out of place, a blank line in the text ...).
+TEST(ManualPages, mandoc_lint_is_clean) {
+  if (auto why = testing_support::missing_tool("mandoc")) {
+    if (testing_support::in_ci()) FAIL() << *why;
+    GTEST_SKIP() << *why;
+  }
+  for (const auto& page : kManualPages) {
+    SCOPED_TRACE(page.name);
+    Shell lint = run_shell(
+        "mandoc -T lint -W all " + sh_quoted(kSource + "/man/" + page.name + ".1"), kSource);
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.out + lint.err, "");
   }
 }
 
@@ -197,18 +236,39 @@ struct NightlyRun {
   std::string log;
 };
 
-NightlyRun nightly(const fs::path& board, const std::map<std::string, std::string>& env = {}) {
+// Runs the built nightly command on board, with options (shell words) before it.
+NightlyRun nightly(const fs::path& board, const std::map<std::string, std::string>& env = {},
+                   const std::string& options = "") {
   NightlyRun run;
-  run.shell = run_shell(
-      sh_quoted(kSource + "/examples/nightly.sh") + " " + sh_quoted(board.string()), kSource, env);
+  run.shell = run_shell("board-nightly " + options + " " + sh_quoted(board.string()), kSource, env);
   run.log = read_file(board / "NIGHTLY.LOG");
   return run;
+}
+
+// The names in a directory, sorted; none when it is missing.
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(dir, missing))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A caller log of one caller who uploaded one file.
+std::string one_upload(const std::string& caller, const std::string& file) {
+  std::string who = caller + " from ANYTOWN, ST";
+  std::string upload = " " + file + " >> uploaded << 9:15 PM  3 blks";
+  return who + std::string(64 - who.size(), ' ') + upload + std::string(64 - upload.size(), ' ');
 }
 
 TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   TempDir dir;
   fs::path board = fs::path(dir.path()) / "bbs";
   copy_board(board);
+  // The board's own caller log stays its own: emptied in place, not replaced.
+  fs::permissions(board / "CALLERS", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::group_write);
   NightlyRun first = nightly(board);
   ASSERT_EQ(first.shell.status, 0) << first.shell.err << first.log;
   EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
@@ -216,7 +276,10 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_EQ(count_of(uploads, "\r\n"), 26u);
   EXPECT_TRUE(contains(first.log, "Number of files added to UPLOADLG.DEF is  26"));
   EXPECT_TRUE(contains(first.log, "WRITING LINE #  26"));
-  EXPECT_FALSE(fs::exists(board / "CALLERS"));
+  EXPECT_EQ(read_file(board / "CALLERS"), "");
+  EXPECT_EQ(fs::status(board / "CALLERS").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::group_write);
   std::vector<fs::path> archived;
   for (const auto& entry : fs::directory_iterator(board / "archive"))
     archived.push_back(entry.path());
@@ -224,10 +287,7 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_EQ(read_file(archived[0]), read_file(fs::path(kSource) / "examples/CALLERS"));
 
   // The next night the board has logged one more upload.
-  std::string caller = "ZOE QUINN from ANYTOWN, ST";
-  std::string upload = " NEWFILE.ZIP >> uploaded << 9:15 PM  3 blks";
-  write_file(board / "CALLERS", caller + std::string(64 - caller.size(), ' ') + upload +
-                                    std::string(64 - upload.size(), ' '));
+  write_file(board / "CALLERS", one_upload("ZOE QUINN", "NEWFILE.ZIP"));
   NightlyRun second = nightly(board);
   ASSERT_EQ(second.shell.status, 0) << second.shell.err << second.log;
   EXPECT_EQ(read_file(board / "UPLOADLG.DEF"),
@@ -235,7 +295,7 @@ TEST(NightlyJob, archives_the_caller_log_so_a_second_night_adds_nothing_twice) {
   EXPECT_TRUE(contains(read_file(board / "BULLET7"), "{C2ZOE QUINN "));
   EXPECT_EQ(std::distance(fs::directory_iterator(board / "archive"), fs::directory_iterator()), 2);
 
-  // A night without a caller log: nothing added, the same bulletin again.
+  // A night without callers: nothing added, the same bulletin again.
   std::string bulletin = read_file(board / "BULLET7");
   NightlyRun third = nightly(board);
   ASSERT_EQ(third.shell.status, 0) << third.shell.err;
@@ -297,6 +357,199 @@ TEST(NightlyJob, a_line_postmakr_cannot_cut_fails_the_job_with_its_report) {
   EXPECT_FALSE(contains(read_file(board / "BULLET7"), "{C0"));
 }
 
+// Installed with cmake --install into a /usr/local-style prefix and run under
+// cron's PATH, which does not hold the prefix's bin/: the command finds the
+// programs beside itself.
+TEST(NightlyJob, runs_from_a_usr_local_install_under_crons_path) {
+  TempDir scratch;
+  fs::path prefix = fs::path(scratch.path()) / "usr/local";
+  Shell install =
+      run_shell("cmake --install " + sh_quoted(kBuild) + " --prefix " + sh_quoted(prefix.string()),
+                scratch.path());
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  fs::path board = fs::path(scratch.path()) / "bbs";
+  copy_board(board);
+  fs::path home = fs::path(scratch.path()) / "home";
+  fs::create_directories(home);
+  testing_support::ToolResult run = testing_support::run_process(
+      {"env", "-i", "PATH=/usr/bin:/bin", (prefix / "bin/board-nightly").string(), board.string()},
+      home.string(), "");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(run.transcript + run.errors, "");
+  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
+  EXPECT_EQ(entries(board / "archive").size(), 1u);
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+// The first run is held inside GLEANLOG (a stand-in that waits for the test,
+// then runs the real one) while a second run starts on the same board: the
+// second stops at once with its own status and leaves the first run's work alone.
+TEST(NightlyJob, a_second_run_at_once_stops_at_once_with_status_69) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  fs::path bin = fs::path(dir.path()) / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "gleanlog", ": > ../started\nwhile [ ! -e ../go ]; do sleep 0.02; done\nexec " +
+                                   sh_quoted(kBin + "/gleanlog") + "\n");
+  write_file(bin / "postmakr", "exec " + sh_quoted(kBin + "/postmakr") + "\n");
+  fs::permissions(bin / "gleanlog", fs::perms::owner_all);
+  fs::permissions(bin / "postmakr", fs::perms::owner_all);
+  Shell run = run_shell("BBS_BIN=" + sh_quoted(bin.string()) +
+                            " board-nightly bbs > first.txt 2>&1 &\n"
+                            "first=$!\n"
+                            "for i in $(seq 500); do [ -e started ] && break; sleep 0.02; done\n"
+                            "timeout 10 board-nightly bbs; echo \"second: $?\"\n"
+                            ": > go\n"
+                            "wait $first; echo \"first: $?\"\n",
+                        dir.path());
+  EXPECT_EQ(run.out, "second: 69\nfirst: 0\n") << read_file(fs::path(dir.path()) / "first.txt");
+  EXPECT_TRUE(contains(run.err, "board-nightly: another board-nightly run is working in " +
+                                    board.string() + ": nothing was done"))
+      << run.err;
+  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
+  EXPECT_EQ(entries(board / "archive").size(), 1u);
+  std::string log = read_file(board / "NIGHTLY.LOG");
+  EXPECT_EQ(count_of(log, "board-nightly: gleanlog"), 1u) << log;
+  EXPECT_EQ(count_of(log, "board-nightly: done"), 1u);
+}
+
+// Wrong arguments, and a directory that is not a board's: refused with a
+// message, and nothing is created, neither where it was started nor in the
+// directory named (GLEANLOG would make an empty CALLERS and an upload log).
+TEST(NightlyJob, refuses_wrong_arguments_and_a_directory_without_callers_creating_nothing) {
+  const struct {
+    const char* args;  // BBS is a copy of the example board, EMPTY an empty directory
+    int status;
+    const char* message;
+  } kCases[] = {
+      {"", 2, "one board directory is needed"},
+      {"EMPTY", 66, "has no CALLERS, so it is not a board's directory: nothing was done"},
+      {"EMPTY/none", 66, "EMPTY/none is not a directory: nothing was done"},
+      {"BBS BBS", 2, "one board directory is needed"},
+      {"--keep 0 BBS", 2, "--keep needs a number of archives, 1 or more: '0'"},
+      {"--keep=two BBS", 2, "--keep needs a number of archives, 1 or more: 'two'"},
+      {"BBS --keep", 2, "option '--keep' requires an argument"},
+      {"--bogus BBS", 2, "unrecognized option '--bogus'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    fs::path start = fs::path(dir.path()) / "start";
+    fs::create_directories(start);
+    fs::create_directories(fs::path(dir.path()) / "EMPTY");
+    copy_board(fs::path(dir.path()) / "BBS");
+    std::string args = std::regex_replace(c.args, std::regex("(BBS|EMPTY)"), dir.path() + "/$1");
+    Shell run = run_shell("board-nightly " + args, start.string());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, "board-nightly: ")) << run.err;
+    EXPECT_TRUE(contains(std::regex_replace(run.err, std::regex(dir.path() + "/"), ""), c.message))
+        << run.err;
+    if (c.status == 2) {
+      EXPECT_TRUE(contains(run.err, "Try 'board-nightly --help' for more information.\n"));
+    }
+    EXPECT_TRUE(fs::is_empty(start));
+    EXPECT_TRUE(fs::is_empty(fs::path(dir.path()) / "EMPTY"));
+    EXPECT_EQ(entries(fs::path(dir.path()) / "BBS"),
+              (std::vector<std::string>{"CALLERS", "POSTMAKR.CFG"}));
+  }
+}
+
+// Three nights with --keep 2: the oldest archive goes, the two newest stay
+// (several nights may fall in one second: their names still sort by age), and
+// a file of the sysop's own in archive/ is left alone.
+TEST(NightlyJob, keep_leaves_only_the_newest_archives_of_the_caller_log) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  fs::create_directories(board / "archive");
+  write_file(board / "archive/NOTES.TXT", "mine\r\n");
+  std::vector<std::string> nights = {read_file(board / "CALLERS"),
+                                     one_upload("ZOE QUINN", "NIGHT2.ZIP"),
+                                     one_upload("AL BRANDT", "NIGHT3.ZIP")};
+  for (size_t night = 0; night < nights.size(); ++night) {
+    write_file(board / "CALLERS", nights[night]);
+    NightlyRun run = nightly(board, {}, "--keep 2");
+    ASSERT_EQ(run.shell.status, 0) << run.shell.err << run.log;
+  }
+  std::vector<std::string> kept;
+  for (const std::string& name : entries(board / "archive")) {
+    if (name != "NOTES.TXT") kept.push_back(read_file(board / "archive" / name));
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{nights[2], nights[1]}));
+  EXPECT_EQ(read_file(board / "archive/NOTES.TXT"), "mine\r\n");
+  EXPECT_EQ(count_of(read_file(board / "NIGHTLY.LOG"), "removed (--keep 2)"), 1u);
+}
+
+// --upload-dir wins over UPLOAD_DIR; --syslog hands each of the job's lines to
+// logger (a stand-in first on PATH that records its arguments).
+TEST(NightlyJob, upload_dir_option_and_syslog) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  fs::path bin = fs::path(dir.path()) / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "logger", "printf '%s|' \"$@\" >> " + sh_quoted(dir.path() + "/syslog") +
+                                 "\necho >> " + sh_quoted(dir.path() + "/syslog") + "\n");
+  fs::permissions(bin / "logger", fs::perms::owner_all);
+  NightlyRun run = nightly(board,
+                           {{"UPLOAD_DIR", "E:\\NOT\\"},
+                            {"PATH", bin.string() + ":" + kBin + ":" + std::getenv("PATH")}},
+                           "--syslog --upload-dir 'D:\\FILES\\'");
+  ASSERT_EQ(run.shell.status, 0) << run.shell.err;
+  std::string uploads = read_file(board / "UPLOADLG.DEF");
+  EXPECT_EQ(count_of(uploads, "\r\nD:\\FILES\\"), 25u) << uploads;
+  EXPECT_EQ(uploads.rfind("D:\\FILES\\", 0), 0u);
+  std::string syslog = read_file(fs::path(dir.path()) / "syslog");
+  EXPECT_TRUE(contains(syslog, "-t|board-nightly|--|" + board.string() +
+                                   ": gleanlog (upload directory D:\\FILES\\)|\n"))
+      << syslog;
+  EXPECT_TRUE(contains(syslog, "-t|board-nightly|--|" + board.string() + ": done|\n"));
+  EXPECT_EQ(count_of(syslog, "\n"), count_of(run.log, "] board-nightly: "));
+}
+
+// -C names the board's directory as it does for the programs.
+TEST(NightlyJob, dash_c_names_the_board_directory) {
+  TempDir dir;
+  fs::path board = fs::path(dir.path()) / "bbs";
+  copy_board(board);
+  Shell run = run_shell("board-nightly -C " + sh_quoted(board.string()), kSource);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
+  Shell both = run_shell(
+      "board-nightly -C " + sh_quoted(board.string()) + " " + sh_quoted(board.string()), kSource);
+  EXPECT_EQ(both.status, 2) << both.err;
+}
+
+TEST(NightlyJob, help_and_version_in_gnu_form) {
+  TempDir dir;
+  Shell help = run_shell("board-nightly --help", dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: board-nightly [OPTION]... BOARD_DIR\n", 0), 0u) << help.out;
+  for (const char* topic : {"--upload-dir DIR", "--keep N", "--syslog", "UPLOAD_DIR", "LOG_FILE",
+                            "BBS_BIN", "NIGHTLY.LOG", "Exit status:", "   66  ", "   69  "})
+    EXPECT_TRUE(contains(help.out, topic)) << topic;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+
+  Shell version = run_shell("board-nightly --version", dir.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(
+      std::regex_match(version.out, std::regex("board-nightly \\(board tools\\) 1\\.0\\.0\n"
+                                               "Copyright \\(C\\) 2026 the board tools authors\n"
+                                               "License MIT: [^\n]+\n"
+                                               "(This is free software[^\n]+\n)"
+                                               "There is NO WARRANTY[^\n]+\n")))
+      << version.out;
+  for (const char* option : {"--help", "--version"})
+    EXPECT_NE(run_shell(std::string("board-nightly ") + option + " > /dev/full", dir.path()).status,
+              0)
+        << option << " must fail when its output cannot be written";
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 // ---------------------------------------------------------------------------
 // The README's commands
 
@@ -320,82 +573,209 @@ std::vector<Block> readme_blocks() {
   return blocks;
 }
 
-// The README's shell blocks, each named by its first command.
-std::map<std::string, std::vector<std::string>> readme_commands() {
-  std::map<std::string, std::vector<std::string>> commands;
-  for (const Block& b : readme_blocks()) {
-    if (b.language == "sh" && !b.lines.empty()) commands[b.lines.front()] = b.lines;
+// The README's command blocks in its order: its shell blocks and its crontab
+// lines.
+std::vector<Block> readme_command_blocks() {
+  std::vector<Block> blocks;
+  for (Block& b : readme_blocks()) {
+    if ((b.language == "sh" || b.language == "crontab") && !b.lines.empty())
+      blocks.push_back(std::move(b));
   }
-  return commands;
+  return blocks;
 }
 
-// The blocks that the tests below run, by their first command.
-const char* const kKnownBlocks[] = {
-    "scripts/demo",
-    "scripts/test",
-    "cmake --install build --prefix /usr/local",
-    "cpack --config build/CPackConfig.cmake -B build/package",
-    "gleanlog --help",
-    "cd /srv/bbs",
-    "examples/nightly.sh /srv/bbs",
-    "bench/run",
+// Where the README's commands run in the test: a fresh clone stands in for the
+// newcomer's checkout, and scratch places for the board, the install prefix
+// and the root that the package is installed into.
+struct Places {
+  fs::path clone, board, prefix, root;
 };
 
-// A README command as the test runs it: the board, the install prefix and the
-// package's scratch places stand in for the sysop's; "build" is this build tree.
-std::string adapted(std::string command, const std::string& scratch) {
+// A README command as the test runs it: the board and the install prefix are
+// the scratch places; installing the package on this machine is not the
+// test's to do, so it is unpacked into a scratch root instead. A crontab line
+// runs as cron runs it: its command alone, by /bin/sh, with cron's PATH, in an
+// empty home, and the package's /usr/bin in place of the machine's.
+std::string adapted(std::string command, const Places& at, const std::string& language) {
   auto replace_all = [&](const std::string& from, const std::string& to) {
-    for (size_t at = command.find(from); at != std::string::npos;
-         at = command.find(from, at + to.size()))
-      command.replace(at, from.size(), to);
+    for (size_t i = command.find(from); i != std::string::npos;
+         i = command.find(from, i + to.size()))
+      command.replace(i, from.size(), to);
   };
-  replace_all("/srv/bbs", scratch + "/bbs");
-  replace_all("/usr/local", scratch + "/prefix");
-  replace_all("build/package", scratch + "/package");
-  command = std::regex_replace(command, std::regex("(^|\\s)build(?=/|\\s|$)"), "$1" + kBuild);
-  // Installing the package on this machine is not the test's to do: it unpacks
-  // it into a scratch root instead.
+  replace_all("/srv/bbs", at.board.string());
+  replace_all("/usr/local", at.prefix.string());
   std::smatch m;
   if (std::regex_match(command, m, std::regex("sudo dpkg -i (\\S+)")))
-    command = "dpkg -x " + m[1].str() + " " + scratch + "/root";
+    command = "dpkg -x " + m[1].str() + " " + sh_quoted(at.root.string());
+  if (language == "crontab") {
+    replace_all("/usr/bin/", (at.root / "usr/bin/").string());
+    std::string fields = "(\\S+\\s+){5}";  // minute, hour, day, month, weekday
+    command = "mkdir -p home && cd home && env -i PATH=/usr/bin:/bin HOME=\"$PWD\" /bin/sh -c " +
+              sh_quoted(std::regex_replace(command, std::regex("^" + fields), ""));
+  }
   return command;
 }
 
-Shell run_block(const std::string& first, const std::string& scratch,
-                const std::map<std::string, std::string>& env = {}) {
-  auto commands = readme_commands();
-  auto it = commands.find(first);
-  if (it == commands.end()) {
-    ADD_FAILURE() << "the README has no block starting with " << first;
-    return {};
-  }
-  std::string script;
-  for (const std::string& line : it->second) script += adapted(line, scratch) + "\n";
-  return run_shell(script, kSource, env);
+// systemd does not run here: a stand-in for "systemctl enable --now
+// NAME@INSTANCE.timer" checks that the package has the timer and starts its
+// service once, as systemd would: the service's ExecStart with %f the instance
+// unescaped as a path, in a service's environment (the package's /usr/bin in
+// place of the machine's).
+std::string systemctl_stand_in(const Places& at) {
+  return R"(systemctl() {
+  [ "$1 $2" = "enable --now" ] || { echo "systemctl stand-in: not handled: $*" >&2; return 1; }
+  local units=)" +
+         sh_quoted((at.root / "usr/lib/systemd/system").string()) + R"(
+  local template=${3%%@*} instance=${3#*@}
+  instance=${instance%.timer}
+  grep -qx 'WantedBy=timers.target' "$units/$template@.timer" || return 1
+  local start path
+  start=$(sed -n 's/^ExecStart=//p' "$units/$template@.service")
+  path=$(systemd-escape --unescape --path "$instance") || return 1
+  env -i PATH=)" +
+         sh_quoted((at.root / "usr/bin").string()) +
+         R"(:/usr/local/bin:/usr/bin:/bin /bin/sh -c "${start//%f/$path}"
+}
+)";
 }
 
+void check_demo(const Shell& run, const Places& at) {
+  size_t bulletin = run.out.find("=== BULLET7\n");
+  ASSERT_NE(bulletin, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(bulletin + 12), without_cr(expected_bulletin()));
+  EXPECT_TRUE(contains(run.out, "Number of files added to uploadlg.def is  26"));
+  EXPECT_FALSE(contains(run.out, "exit status"));
+  for (const char* program : kPrograms) EXPECT_TRUE(fs::exists(at.clone / "build/bin" / program));
+}
+
+void check_install(const Shell&, const Places& at) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    Shell version = run_shell((at.prefix / "bin" / program).string() + " --version", at.clone);
+    EXPECT_EQ(first_line(version.out), std::string(program) + " (board tools) 1.0.0");
+    fs::path page = at.prefix / "share/man/man1" / (std::string(program) + ".1.gz");
+    EXPECT_EQ(run_shell("gzip -dc " + sh_quoted(page.string()), at.clone).out,
+              read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
+  }
+  fs::path docs = at.prefix / "share/doc/board-tools";
+  EXPECT_EQ(read_file(docs / "README.md"), read_file(fs::path(kSource) / "README.md"));
+  EXPECT_EQ(read_file(docs / "examples/BULLET7.expected"), expected_bulletin());
+}
+
+void check_package(const Shell& run, const Places& at) {
+  EXPECT_TRUE(fs::exists(at.clone / "build/package/board-tools_1.0.0_amd64.deb")) << run.out;
+  Shell version = run_shell((at.root / "usr/bin/postmakr").string() + " --version", at.clone);
+  EXPECT_EQ(first_line(version.out), "postmakr (board tools) 1.0.0");
+}
+
+void check_help(const Shell& run, const Places&) {
+  EXPECT_EQ(run.out.rfind("Usage: gleanlog\n", 0), 0u);
+  EXPECT_TRUE(contains(
+      run.out, "\nsifter (board tools) 1.0.0\nCopyright (C) 2026 the board tools authors\n"))
+      << run.out;
+  EXPECT_TRUE(
+      contains(run.out, "There is NO WARRANTY, to the extent permitted by law.\nexit status 2\n"))
+      << run.out;
+  EXPECT_TRUE(contains(run.err, "postmakr: unrecognized option '--bogus'\n"));
+  EXPECT_TRUE(contains(run.err, "Try 'postmakr --help' for more information."));
+}
+
+void check_job_by_hand(const Shell& run, const Places& at) {
+  EXPECT_EQ(run.out, "gleanlog: exit status 0\npostmakr: exit status 0\n");
+  EXPECT_EQ(read_file(at.board / "BULLET7"), expected_bulletin());
+  std::string log = read_file(at.board / "NIGHTLY.LOG");
+  EXPECT_TRUE(contains(log, "Number of files added to UPLOADLG.DEF is  26"));
+  EXPECT_TRUE(contains(log, "WRITING LINE #  26"));
+  std::string found = read_file(at.board / "chess.txt");
+  EXPECT_TRUE(contains(found,
+                       "Found file listed in UPLOADLG.DEF on line  # 2\n"
+                       "C:\\RBBS\\UPLOADS\\CHESS.ZIP  MARY SMITH  ?\?-?\?-?\??\?  08:22 PM\n"))
+      << found;
+  EXPECT_TRUE(contains(found, "Found file listed in UPLOADLG.DEF on line  # 15\n"));
+  EXPECT_TRUE(contains(found, "Goodbye!"));
+}
+
+// What a night of board-nightly leaves on the example board, however started.
+void check_night(const Shell&, const Places& at) {
+  EXPECT_EQ(read_file(at.board / "BULLET7"), expected_bulletin());
+  EXPECT_TRUE(contains(read_file(at.board / "NIGHTLY.LOG"), "board-nightly: done"));
+  EXPECT_EQ(read_file(at.board / "CALLERS"), "");
+  EXPECT_EQ(entries(at.board / "archive").size(), 1u);
+}
+
+// Every command block of the README by its first line, in the README's order,
+// with what it must have done. Two are not run in that order: scripts/test is
+// the command that runs these tests (CI runs it through .ci/run), and the
+// developers' commands run long (the last test below runs what shows they work).
+const struct ReadmeStep {
+  const char* first;
+  void (*check)(const Shell&, const Places&);
+} kReadmeSteps[] = {
+    {"scripts/demo", check_demo},
+    {"scripts/test", nullptr},
+    {"cmake --install build --prefix /usr/local", check_install},
+    {"cpack --config build/CPackConfig.cmake -B build/package", check_package},
+    {"gleanlog --help", check_help},
+    {"cd /srv/bbs", check_job_by_hand},
+    {"board-nightly /srv/bbs", check_night},
+    {"30 3 * * *  /usr/bin/board-nightly /srv/bbs >/dev/null", check_night},
+    {"systemctl enable --now \"board-nightly@$(systemd-escape --path /srv/bbs).timer\"",
+     check_night},
+    {"bench/run", nullptr},
+};
+
 TEST(ReadmeCommands, every_shell_block_is_one_that_a_test_runs) {
-  auto commands = readme_commands();
-  std::set<std::string> known(std::begin(kKnownBlocks), std::end(kKnownBlocks));
-  for (const auto& [first, lines] : commands)
-    EXPECT_TRUE(known.count(first)) << "untested: " << first;
-  for (const std::string& first : known) EXPECT_TRUE(commands.count(first)) << "gone: " << first;
-  // Commands stand in shell blocks only; other blocks show files and lines.
+  std::set<std::string> blocks, known;
+  for (const Block& b : readme_command_blocks()) blocks.insert(b.lines.front());
+  for (const ReadmeStep& step : kReadmeSteps) known.insert(step.first);
+  for (const std::string& first : blocks) EXPECT_TRUE(known.count(first)) << "untested: " << first;
+  for (const std::string& first : known) EXPECT_TRUE(blocks.count(first)) << "gone: " << first;
+  // Commands stand in shell blocks (and crontab lines) only; other blocks show
+  // files and lines.
   for (const Block& b : readme_blocks())
     EXPECT_TRUE(b.language == "sh" || b.language == "text" || b.language == "crontab" ||
                 b.language.empty())
         << b.language;
 }
 
-TEST(ReadmeCommands, demo_prints_the_bulletin_of_the_example_board) {
+// The README's commands one after the other, as a newcomer meets them, in a
+// fresh clone of this tree (with its uncommitted changes, so that the test
+// sees what is being committed; files not yet added to git are missing there
+// as they would be in a fresh clone). Each block finds what the blocks before
+// it left: the build of scripts/demo is the one that is installed and packaged.
+TEST(ReadmeCommands, work_in_order_on_a_fresh_clone) {
+  if (run_shell("git -C " + sh_quoted(kSource) + " rev-parse", kSource).status != 0)
+    GTEST_SKIP() << "the source tree is not a git checkout";
   TempDir scratch;
-  Shell run = run_block("scripts/demo", scratch.path(), {{"BUILD_DIR", kBuild}});
-  ASSERT_EQ(run.status, 0) << run.err;
-  size_t at = run.out.find("=== BULLET7\n");
-  ASSERT_NE(at, std::string::npos) << run.out;
-  EXPECT_EQ(run.out.substr(at + 12), without_cr(expected_bulletin()));
-  EXPECT_TRUE(contains(run.out, "Number of files added to uploadlg.def is  26"));
-  EXPECT_FALSE(contains(run.out, "exit status"));
+  Places at{fs::path(scratch.path()) / "clone", fs::path(scratch.path()) / "bbs",
+            fs::path(scratch.path()) / "prefix", fs::path(scratch.path()) / "root"};
+  Shell clone =
+      run_shell("git clone -q " + sh_quoted(kSource) + " " + sh_quoted(at.clone.string()) +
+                    " && git -C " + sh_quoted(kSource) + " diff --binary HEAD | git -C " +
+                    sh_quoted(at.clone.string()) + " apply --allow-empty --whitespace=nowarn",
+                scratch.path());
+  ASSERT_EQ(clone.status, 0) << clone.err;
+
+  for (const Block& block : readme_command_blocks()) {
+    const std::string& first = block.lines.front();
+    SCOPED_TRACE(first);
+    const ReadmeStep* step = nullptr;
+    for (const ReadmeStep& s : kReadmeSteps) {
+      if (first == s.first) step = &s;
+    }
+    ASSERT_NE(step, nullptr) << "a block no test runs";
+    if (step->check == nullptr) continue;
+    // Each command that works on the board starts from the example board.
+    fs::remove_all(at.board);
+    copy_board(at.board);
+    std::string script = systemctl_stand_in(at);
+    for (const std::string& line : block.lines) script += adapted(line, at, block.language) + "\n";
+    // The programs on PATH are the installed ones, as in the sysop's shell.
+    Shell run = run_shell(script, at.clone, {{"BUILD_DIR", ""}}, (at.prefix / "bin").string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    step->check(run, at);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(ReadmeCommands, the_test_command_is_the_one_ci_runs) {
@@ -406,86 +786,15 @@ TEST(ReadmeCommands, the_test_command_is_the_one_ci_runs) {
             fs::perms::none);
 }
 
-TEST(ReadmeCommands, install_puts_programs_pages_and_the_example_board_in_the_prefix) {
-  TempDir scratch;
-  Shell run = run_block("cmake --install build --prefix /usr/local", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  fs::path prefix = fs::path(scratch.path()) / "prefix";
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    Shell version = run_shell((prefix / "bin" / program).string() + " --version", scratch.path());
-    EXPECT_EQ(version.out, std::string(program) + " (board tools) 1.0.0\n");
-    EXPECT_EQ(read_file(prefix / "share/man/man1" / (std::string(program) + ".1")),
-              read_file(fs::path(kSource) / "man" / (std::string(program) + ".1")));
-  }
-  fs::path docs = prefix / "share/doc/board-tools";
-  EXPECT_EQ(read_file(docs / "README.md"), read_file(fs::path(kSource) / "README.md"));
-  EXPECT_EQ(read_file(docs / "examples/BULLET7.expected"), expected_bulletin());
-  // The crontab line of the README names the installed nightly job.
-  for (const Block& b : readme_blocks()) {
-    if (b.language != "crontab") continue;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(b.lines.at(0), m, std::regex("/usr/(\\S+nightly\\.sh)")));
-    fs::path job = prefix / m[1].str();
-    EXPECT_TRUE(fs::exists(job)) << job;
-    EXPECT_NE(fs::status(job).permissions() & fs::perms::owner_exec, fs::perms::none);
-  }
-}
-
-TEST(ReadmeCommands, the_package_is_built_and_unpacks_to_working_programs) {
-  TempDir scratch;
-  Shell run = run_block("cpack --config build/CPackConfig.cmake -B build/package", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
-  Shell version = run_shell(scratch.path() + "/root/usr/bin/postmakr --version", scratch.path());
-  EXPECT_EQ(version.out, "postmakr (board tools) 1.0.0\n");
-}
-
-TEST(ReadmeCommands, help_version_and_a_wrong_argument) {
-  TempDir scratch;
-  Shell run = run_block("gleanlog --help", scratch.path());
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.rfind("Usage: gleanlog\n", 0), 0u);
-  EXPECT_TRUE(contains(run.out, "\nsifter (board tools) 1.0.0\nexit status 2\n")) << run.out;
-  EXPECT_TRUE(contains(run.err, "usage: postmakr"));
-}
-
-TEST(ReadmeCommands, the_job_by_hand_writes_the_log_the_bulletin_and_the_search) {
-  TempDir scratch;
-  fs::path board = fs::path(scratch.path()) / "bbs";
-  copy_board(board);
-  Shell run = run_block("cd /srv/bbs", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "gleanlog: exit status 0\npostmakr: exit status 0\n");
-  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
-  std::string log = read_file(board / "NIGHTLY.LOG");
-  EXPECT_TRUE(contains(log, "Number of files added to UPLOADLG.DEF is  26"));
-  EXPECT_TRUE(contains(log, "WRITING LINE #  26"));
-  std::string found = read_file(board / "chess.txt");
-  EXPECT_TRUE(contains(found,
-                       "Found file listed in UPLOADLG.DEF on line  # 2\n"
-                       "C:\\RBBS\\UPLOADS\\CHESS.ZIP  MARY SMITH  ?\?-?\?-?\??\?  08:22 PM\n"))
-      << found;
-  EXPECT_TRUE(contains(found, "Found file listed in UPLOADLG.DEF on line  # 15\n"));
-  EXPECT_TRUE(contains(found, "Goodbye!"));
-}
-
-TEST(ReadmeCommands, the_nightly_job_writes_the_bulletin) {
-  TempDir scratch;
-  fs::path board = fs::path(scratch.path()) / "bbs";
-  copy_board(board);
-  Shell run = run_block("examples/nightly.sh /srv/bbs", scratch.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(read_file(board / "BULLET7"), expected_bulletin());
-  EXPECT_TRUE(contains(read_file(board / "NIGHTLY.LOG"), "nightly: done"));
-}
-
 // The developers' commands run long (a Release build and timings, fuzzing for
 // minutes); the test runs what shows they work: the benchmark's usage, the
 // fuzz script's syntax, and a fresh set of screenshots, which must be the
 // committed ones.
 TEST(ReadmeCommands, developer_commands_and_current_screenshots) {
-  auto commands = readme_commands();
-  std::vector<std::string> lines = commands["bench/run"];
+  std::vector<std::string> lines;
+  for (const Block& b : readme_command_blocks()) {
+    if (b.lines.front() == "bench/run") lines = b.lines;
+  }
   EXPECT_EQ(lines, (std::vector<std::string>{"bench/run", "fuzz/run-long", "scripts/screenshots"}));
   TempDir scratch;
   Shell bench = run_shell("bench/run --help", kSource);

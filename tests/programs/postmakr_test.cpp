@@ -184,7 +184,8 @@ TEST(ParseUploadLine, cuts_file_uploader_date_and_time) {
   }
 }
 
-TEST(ParseUploadLine, refuses_items_it_cannot_cut) {
+// Each refusal keeps its diagnostic for the end of the run, naming the item.
+TEST_F(PostmakrTest, parse_upload_line_refuses_items_it_cannot_cut) {
   const struct {
     const char* what;
     const char* line;
@@ -198,7 +199,14 @@ TEST(ParseUploadLine, refuses_items_it_cannot_cut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    run.notes.lines.clear();
     EXPECT_EQ(error_of([&] { postmakr::parse_upload_line(c.line); }), rt::kIllegalFunctionCall);
+    ASSERT_EQ(run.notes.lines.size(), 1u);
+    EXPECT_EQ(
+        run.notes.lines[0].rfind("UPLOADLG.DEF: cannot cut \"" + std::string(c.line) + "\": ", 0),
+        0u)
+        << run.notes.lines[0];
+    EXPECT_EQ(postmakr::uncut_line_text(c.line, 0), run.notes.lines[0]);
   }
 }
 

@@ -22,7 +22,7 @@ TEST(ColumnScan, random_bytes_count_as_the_plain_count_does) {
     for (char& c : bytes) {
       c = random() % 3 == 0 ? kinds[random() % kinds.size()] : char(random());
     }
-    const uint8_t plain = rt::column_after_scalar(column, bytes.data(), size);
+    const uint8_t plain = rt::column_after_bytewise(column, bytes.data(), size);
     ASSERT_EQ(rt::column_after(column, bytes.data(), size), plain) << size;
     ASSERT_EQ(rt::column_after_in_block(column, bytes.data(), size), plain) << size;
   }

@@ -1,7 +1,7 @@
 // File: file_diagnostic_test.cpp
-// The diagnostic line of a run's report over files in memory: the file that
-// failed as the files tell it, the message alone without one, the program's own
-// detail in its place, and nothing for a run without a report.
+// The diagnostic of a run's report over files in memory: the file that failed
+// as the files tell it, the message alone without one, nothing more when the
+// program kept its own diagnostic, and nothing for a run without a report.
 #include "runtime/file_diagnostic.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/frame.h"
+#include "runtime/notes.h"
 #include "runtime/textfile.h"
 #include "tests/support/run_fixture.h"
 
@@ -20,10 +21,7 @@ using testing_support::RunFixture;
 const rt::ModuleRecord kPostmakr{"POSTMAKR", false, false};
 const rt::ModuleRecord kSifter{"SIFTER  ", true, true};
 
-class Diagnostic : public RunFixture {
- protected:
-  void TearDown() override { rt::set_report_detail(nullptr); }
-};
+using Diagnostic = RunFixture;
 
 TEST_F(Diagnostic, names_the_file_the_operation_and_the_reason) {
   files.files["C:\\UPLOADLG.DEF"] = "x\r\n";
@@ -34,8 +32,7 @@ TEST_F(Diagnostic, names_the_file_the_operation_and_the_reason) {
                        rt::file_read_item(1);
                      }),
             rt::kDeviceIOError);
-  EXPECT_EQ(rt::report_diagnostic(run),
-            "sifter: C:\\UPLOADLG.DEF (C:\\UPLOADLG.DEF): read: failed");
+  EXPECT_EQ(rt::report_diagnostic(run), "C:\\UPLOADLG.DEF (C:\\UPLOADLG.DEF): read: failed");
 }
 
 TEST_F(Diagnostic, a_report_without_a_file_failure_gives_the_message) {
@@ -46,17 +43,40 @@ TEST_F(Diagnostic, a_report_without_a_file_failure_gives_the_message) {
                        rt::file_open("A.TXT", 2, -1, rt::OpenMode::Output);
                      }),
             rt::kFileAlreadyOpen);
-  EXPECT_EQ(rt::report_diagnostic(run), "postmakr: File already open");
+  EXPECT_EQ(rt::report_diagnostic(run), "File already open");
 }
 
-TEST_F(Diagnostic, a_programs_own_detail_takes_the_place_of_the_services_line) {
-  rt::set_report_detail([](uint16_t code) -> std::string {
-    return code == rt::kIllegalFunctionCall ? "C:\\UPLOADLG.DEF line 3: cannot cut" : "";
-  });
-  EXPECT_EQ(run_main(kPostmakr, [] { rt::run_error(rt::kIllegalFunctionCall); }), 5);
-  EXPECT_EQ(rt::report_diagnostic(run), "postmakr: C:\\UPLOADLG.DEF line 3: cannot cut");
-  EXPECT_EQ(run_main(kPostmakr, [] { rt::run_error(rt::kOverflow); }), 6);
-  EXPECT_EQ(rt::report_diagnostic(run), "postmakr: Overflow") << "a detail of \"\" leaves the line";
+// A program's own diagnostic (POSTMAKR's log line it cannot cut) stands for
+// its report; a file failure after it (the bulletin's last write on a full
+// disk) still gets its line.
+TEST_F(Diagnostic, a_programs_own_diagnostic_stands_for_a_report_without_a_file) {
+  EXPECT_EQ(run_main(kPostmakr,
+                     [] {
+                       rt::warn_once("kind", "a warning is no diagnostic");
+                       rt::note_diagnostic("UPLOADLG.DEF:3: cannot cut");
+                       rt::run_error(rt::kIllegalFunctionCall);
+                     }),
+            rt::kIllegalFunctionCall);
+  EXPECT_EQ(rt::report_diagnostic(run), "");
+  files.fail_nth(platform::FileCall::write, 1, platform::DosError::disk_full);
+  EXPECT_EQ(run_main(kPostmakr,
+                     [] {
+                       rt::file_open("BULLET7", 1, -1, rt::OpenMode::Output);
+                       rt::file_sink(1).write("row", 3);
+                       rt::run_error(rt::kIllegalFunctionCall);
+                     }),
+            rt::kDiskFull);
+  EXPECT_EQ(rt::report_diagnostic(run), "C:\\BULLET7 (C:\\BULLET7): write: disk full");
+}
+
+TEST_F(Diagnostic, a_report_without_a_file_and_only_warnings_gives_the_message) {
+  EXPECT_EQ(run_main(kPostmakr,
+                     [] {
+                       rt::warn_once("kind", "a warning is no diagnostic");
+                       rt::run_error(rt::kOverflow);
+                     }),
+            rt::kOverflow);
+  EXPECT_EQ(rt::report_diagnostic(run), "Overflow");
 }
 
 TEST_F(Diagnostic, a_run_without_a_report_has_none) {

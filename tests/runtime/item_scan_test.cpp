@@ -22,9 +22,9 @@ struct ScanPair {
 };
 
 const ScanPair kScans[] = {
-    {"first_comma_or_low_byte", rt::first_comma_or_low_byte, rt::first_comma_or_low_byte_scalar},
-    {"first_unquoted_stop", rt::first_unquoted_stop, rt::first_unquoted_stop_scalar},
-    {"first_quoted_stop", rt::first_quoted_stop, rt::first_quoted_stop_scalar},
+    {"first_comma_or_low_byte", rt::first_comma_or_low_byte, rt::first_comma_or_low_byte_bytewise},
+    {"first_unquoted_stop", rt::first_unquoted_stop, rt::first_unquoted_stop_bytewise},
+    {"first_quoted_stop", rt::first_quoted_stop, rt::first_quoted_stop_bytewise},
 };
 
 // Where each form stops in [begin, begin + size), as an offset.

@@ -154,4 +154,14 @@ bool shell(const std::string& command, std::string* output) {
   return result.status == 0;
 }
 
+std::optional<std::string> missing_tool(const std::string& tool) {
+  if (run_command("command -v " + shell_quoted(tool)).status == 0) return std::nullopt;
+  return tool + " is not installed (scripts/setup installs it)";
+}
+
+bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,12 @@ CommandResult run_command(const std::string& command, bool merge_errors = false)
 
 // Runs a command as run_command does: whether it exited 0, and its output.
 bool shell(const std::string& command, std::string* output = nullptr);
+
+// Why a test cannot run here: a tool that scripts/setup installs is missing
+// (nothing when it is there). Such a test is skipped outside CI and fails in CI.
+std::optional<std::string> missing_tool(const std::string& tool);
+
+// Whether the tests run in CI (CI=true).
+bool in_ci();
 
 }  // namespace testing_support
