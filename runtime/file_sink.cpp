@@ -94,16 +94,18 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   }
 }
 
-}  // namespace
-
-namespace {
+// How many of the n bytes are whole lines: up to and with the last line end;
+// 0 when there is none.
+size_t whole_lines(const char* bytes, size_t n) {
+  const void* last = memrchr(bytes, '\n', n);
+  return last != nullptr ? size_t(static_cast<const char*>(last) - bytes) + 1 : 0;
+}
 
 // A write to a disk file that the medium took only in part (a full disk): the
 // file is cut back to the last line end of what it took, when that part lies at
 // the file's end, so that it holds whole lines only; then "Disk full".
 [[noreturn]] void fail_short_write(ChannelEntry& e, const char* bytes, size_t written) {
-  const void* last = memrchr(bytes, '\n', written);
-  size_t kept = last != nullptr ? size_t(static_cast<const char*>(last) - bytes) + 1 : 0;
+  size_t kept = whole_lines(bytes, written);
   uint64_t size = 0;
   uint64_t start = e.write.file_offset;
   if (kept < written && e.files->size(e.handle, size) == DosError::none &&
@@ -139,8 +141,8 @@ void write_out(ChannelEntry& e, const char* bytes, size_t n) {
 void flush_lines(ChannelEntry& e) {
   WriteBuffer& w = e.write;
   char* bytes = w.bytes.get();
-  const void* last = memrchr(bytes, '\n', w.count);
-  size_t whole = last != nullptr ? size_t(static_cast<const char*>(last) - bytes) + 1 : w.count;
+  size_t whole = whole_lines(bytes, w.count);
+  if (whole == 0) whole = w.count;  // one line longer than the buffer: written as it fills
   size_t rest = w.count - whole;
   w.count = 0;
   write_out(e, bytes, whole);
