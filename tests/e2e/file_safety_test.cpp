@@ -200,12 +200,18 @@ TEST(Kills, postmakr_killed_at_random_leaves_the_old_bulletin_or_the_new_one) {
     (bulletin == old ? olds : news)++;
   }
   EXPECT_GT(olds, 0);
+  const bool root = ::geteuid() == 0;  // root keeps the board's owner and group on it
+  if (root) ASSERT_EQ(::chown((dir.path() + "/BULLET7").c_str(), 65534, 65534), 0);
   ASSERT_EQ(wait_for(spawn("postmakr", dir.path(), none)), 0);
   EXPECT_TRUE(dir.read("BULLET7") == complete);
   EXPECT_FALSE(dir.exists(".BULLET7.new")) << "the next run leaves nothing beside the bulletin";
   struct stat st;
   ASSERT_EQ(::stat((dir.path() + "/BULLET7").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the bulletin keeps its permission bits";
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
 }
 
 // SIGTERM, SIGINT and SIGHUP end POSTMAKR at once, in the middle of the
