@@ -201,7 +201,9 @@ TEST(Kills, postmakr_killed_at_random_leaves_the_old_bulletin_or_the_new_one) {
   }
   EXPECT_GT(olds, 0);
   const bool root = ::geteuid() == 0;  // root keeps the board's owner and group on it
-  if (root) ASSERT_EQ(::chown((dir.path() + "/BULLET7").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(::chown((dir.path() + "/BULLET7").c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(wait_for(spawn("postmakr", dir.path(), none)), 0);
   EXPECT_TRUE(dir.read("BULLET7") == complete);
   EXPECT_FALSE(dir.exists(".BULLET7.new")) << "the next run leaves nothing beside the bulletin";
