@@ -79,7 +79,8 @@ struct WriteBuffer {
   // editor): the bytes that end it ("\r\n", or "\n" after a CR), written
   // before the first new byte so that the first new line does not join it.
   const char* unended_line = nullptr;
-  uint64_t file_offset = 0;  // where in the file the next flush writes
+  uint64_t file_offset = 0;     // where in the file the next flush writes
+  bool random_written = false;  // a Random disk channel has written: its close syncs it
 };
 
 // The record buffer of a Random channel and a stretch of the file read ahead

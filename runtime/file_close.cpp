@@ -15,13 +15,20 @@ namespace rt {
 
 namespace {
 
+// Whether the channel wrote to a disk file: Output and Append always count (an
+// Output file that received nothing is emptied), Random once it has written.
+bool wrote_to_disk(const ChannelEntry& e) {
+  const ChannelPolicy& p = e.policy;
+  if (!p.writable || !p.buffered || p.endpoint != Endpoint::disk) return false;
+  return !p.random || e.write.random_written;
+}
+
 // Closes one entry: buffered output is written first and, on a disk file that
-// was open for writing, made durable (a replacement then put in place of its
-// file), so that nothing a program reports as done can be lost; then the handle
-// is closed.
+// was written, made durable (a replacement then put in place of its file), so
+// that nothing a program reports as done can be lost; then the handle is closed.
 void close_entry(ChannelEntry& e) {
   if (e.write.bytes != nullptr) flush(e);  // closes the channel itself when the write fails
-  if (e.policy.writable && e.policy.buffered && e.policy.endpoint == Endpoint::disk) {
+  if (wrote_to_disk(e)) {
     platform::DosError err = e.files->sync(e.handle);
     if (err != platform::DosError::none) fail_channel(e, io_error(err, false), "sync");
     if (e.replacement) {

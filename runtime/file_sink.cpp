@@ -34,6 +34,7 @@ void write_through(ChannelEntry& e, const char* bytes, size_t n) {
     if (err != DosError::none) fail_channel(e, io_error(err, false), "seek");
     e.read.restart_at(at + n);
     e.records.forget_ahead();
+    e.write.random_written = true;
   }
   size_t written = 0;
   DosError err = e.files->write(e.handle, bytes, n, written);

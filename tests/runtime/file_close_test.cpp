@@ -39,16 +39,19 @@ TEST_F(TextFileTest, closing_skips_channels_that_are_not_open) {
 
 // The end of a run closes its written files durably: each file's data is
 // synced after its last write, a replacement is put in place only after that,
-// and both happen before the run returns its exit status. A file only read is
-// not synced.
+// and both happen before the run returns its exit status. A file only read
+// (also on a Random channel, as GLEANLOG reads CALLERS) is not synced.
 TEST_F(TextFileTest, the_end_of_a_run_syncs_each_written_file_before_its_rename) {
   file("UPLOADLG.DEF") = "OLD\r\n";
   file("BULLET7") = "OLD BULLETIN\r\n";
   file("POSTMAKR.CFG") = "cfg\r\n";
+  file("CALLERS") = std::string(64, 'r');
   static const rt::ModuleRecord kModule{"POSTMAKR", false, false};
   int status = run_main(kModule, [] {
     rt::file_open("POSTMAKR.CFG", 3, -1, OpenMode::Input);
     rt::file_read_item(3);
+    rt::file_open("CALLERS", 4, 64, OpenMode::Random);
+    rt::record_get(4, 1);
     rt::file_open("UPLOADLG.DEF", 1, -1, OpenMode::Append);
     rt::file_open("BULLET7", 2, -1, OpenMode::Output);
     put(1, "NEW\r\n");
@@ -58,6 +61,7 @@ TEST_F(TextFileTest, the_end_of_a_run_syncs_each_written_file_before_its_rename)
   EXPECT_EQ(files.journal, (std::vector<std::string>{
                                "close C:\\BULLET7",       // the file opened once as it always was
                                "close C:\\POSTMAKR.CFG",  // read only: not synced
+                               "close C:\\CALLERS",
                                "write C:\\UPLOADLG.DEF",
                                "sync C:\\UPLOADLG.DEF",
                                "close C:\\UPLOADLG.DEF",
