@@ -2,7 +2,8 @@
 // file_read_item and file_at_end over arbitrary file bytes, record lengths and
 // short reads, against a slow byte-at-a-time model of the item rules; then every
 // item read is appended to a file that already holds text, and that file must
-// hold exactly its old text (up to a Ctrl-Z near its end) and the new lines.
+// hold exactly its old text (up to a Ctrl-Z near its end; its last line ended)
+// and the new lines.
 //
 // Input: two bytes of record length, one byte of read size (0: whole blocks),
 // one byte that repeats the rest (F0h + n: doubled n times, so that items run
@@ -114,8 +115,12 @@ std::string appended(const std::string& before, const std::string& added) {
   size_t start = before.size() > 128 ? before.size() - 128 : 0;
   size_t at = before.find('\x1a', start);
   if (at == std::string::npos) at = before.size();
+  // A last line without its line end is ended before the first new line.
+  std::string text = added;
+  if (!added.empty() && at > 0 && before[at - 1] != '\n')
+    text.insert(0, before[at - 1] == '\r' ? "\n" : "\r\n");
   std::string after = before;
-  after.replace(at, std::min(added.size(), after.size() - at), added);
+  after.replace(at, std::min(text.size(), after.size() - at), text);
   return after;
 }
 

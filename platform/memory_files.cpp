@@ -26,6 +26,25 @@ bool is_known_device(const std::string& name) {
   return name == "LPT1" || name == "LPT2" || name == "LPT3" || name == "COM1" || name == "COM2";
 }
 
+// The fake's own reason for each error kind it gives.
+const char* reason_of(DosError e) {
+  switch (e) {
+    case DosError::not_found:
+      return "no such file";
+    case DosError::path_not_found:
+      return "no such directory";
+    case DosError::access_denied:
+      return "access denied";
+    case DosError::sharing_violation:
+    case DosError::lock_violation:
+      return "held by another program";
+    case DosError::disk_full:
+      return "disk full";
+    default:
+      return "failed";
+  }
+}
+
 }  // namespace
 
 MemoryFiles::MemoryFiles() = default;
@@ -66,10 +85,20 @@ DosError MemoryFiles::check_parent(const std::string& key) const {
   return directories.count(parent) ? DosError::none : DosError::path_not_found;
 }
 
+DosError MemoryFiles::failed(const std::string& name, DosError error) {
+  last_failure_ = {name, reason_of(error)};
+  return error;
+}
+
 Handle MemoryFiles::add_handle(OpenFile file) {
   Handle h = next_handle_++;
   handles_[h] = std::move(file);
   return h;
+}
+
+std::string MemoryFiles::name_of(Handle h) {
+  OpenFile* f = find(h);
+  return f == nullptr ? std::string() : f->name;
 }
 
 MemoryFiles::OpenFile* MemoryFiles::find(Handle h) {
@@ -80,37 +109,51 @@ MemoryFiles::OpenFile* MemoryFiles::find(Handle h) {
 DosError MemoryFiles::open(const std::string& full_name, Access access, Handle& out) {
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::open, error, ignored)) return error;
   std::string key = key_of(full_name);
-  if (DosError e = check_parent(key); e != DosError::none) return e;
-  if (directories.count(key)) return DosError::access_denied;
-  if (!files.count(key)) return DosError::not_found;
-  if (locked.count(key)) return DosError::sharing_violation;
-  if (read_only.count(key) && access != Access::read) return DosError::access_denied;
-  out = add_handle({key, access, 0, false});
+  if (next_call_fails(FileCall::open, error, ignored)) return failed(key, error);
+  if (DosError e = check_parent(key); e != DosError::none) return failed(key, e);
+  if (directories.count(key)) return failed(key, DosError::access_denied);
+  if (!files.count(key)) return failed(key, DosError::not_found);
+  if (locked.count(key)) return failed(key, DosError::sharing_violation);
+  if (read_only.count(key) && access != Access::read) return failed(key, DosError::access_denied);
+  out = add_handle({key, access, 0, false, false, {}});
   return DosError::none;
 }
 
 DosError MemoryFiles::create(const std::string& full_name, Handle& out) {
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::create, error, ignored)) return error;
   std::string key = key_of(full_name);
-  if (DosError e = check_parent(key); e != DosError::none) return e;
-  if (directories.count(key) || read_only.count(key)) return DosError::access_denied;
-  if (locked.count(key)) return DosError::sharing_violation;
+  if (next_call_fails(FileCall::create, error, ignored)) return failed(key, error);
+  if (DosError e = check_parent(key); e != DosError::none) return failed(key, e);
+  if (directories.count(key) || read_only.count(key)) return failed(key, DosError::access_denied);
+  if (locked.count(key)) return failed(key, DosError::sharing_violation);
   files[key].clear();
-  out = add_handle({key, Access::write, 0, false});
+  out = add_handle({key, Access::write, 0, false, false, {}});
+  return DosError::none;
+}
+
+DosError MemoryFiles::open_replacement(const std::string& full_name, Handle& out) {
+  DosError error;
+  size_t ignored;
+  std::string key = key_of(full_name);
+  if (next_call_fails(FileCall::open_replacement, error, ignored)) return failed(key, error);
+  if (DosError e = check_parent(key); e != DosError::none) return failed(key, e);
+  if (directories.count(key) || read_only.count(key)) return failed(key, DosError::access_denied);
+  if (locked.count(key)) return failed(key, DosError::sharing_violation);
+  files[key];  // a new file exists, empty, from now on
+  // A name that is a character device is written to as it is.
+  out = add_handle({key, Access::write, 0, false, char_devices.count(key) == 0, {}});
   return DosError::none;
 }
 
 DosError MemoryFiles::open_device(const std::string& device, Access access, Handle& out) {
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::open_device, error, ignored)) return error;
+  if (next_call_fails(FileCall::open_device, error, ignored)) return failed(device, error);
   if (!is_known_device(device)) return DosError::unknown_unit;
   devices[device];
-  out = add_handle({device, access, 0, true});
+  out = add_handle({device, access, 0, true, false, {}});
   return DosError::none;
 }
 
@@ -118,11 +161,11 @@ DosError MemoryFiles::read(Handle h, void* buffer, size_t n, size_t& got) {
   got = 0;
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::read, error, ignored)) return error;
+  if (next_call_fails(FileCall::read, error, ignored)) return failed(name_of(h), error);
   OpenFile* f = find(h);
   if (f == nullptr || f->access == Access::write) return DosError::access_denied;
   if (f->device || char_devices.count(f->name)) return DosError::none;
-  const std::string& content = files[f->name];
+  const std::string& content = content_of(*f);
   if (f->position >= content.size()) return DosError::none;
   got = std::min<uint64_t>(n, content.size() - f->position);
   std::memcpy(buffer, content.data() + f->position, got);
@@ -134,7 +177,8 @@ DosError MemoryFiles::write(Handle h, const void* bytes, size_t n, size_t& writt
   written = 0;
   DosError error = DosError::none;
   size_t short_by = 0;
-  if (next_call_fails(FileCall::write, error, short_by) && short_by == 0) return error;
+  if (next_call_fails(FileCall::write, error, short_by) && short_by == 0)
+    return failed(name_of(h), error);
   OpenFile* f = find(h);
   if (f == nullptr || f->access == Access::read) return DosError::access_denied;
   size_t count = n - std::min(n, short_by);
@@ -142,11 +186,12 @@ DosError MemoryFiles::write(Handle h, const void* bytes, size_t n, size_t& writt
   if (f->device || char_devices.count(f->name)) {
     devices[f->name].append(p, count);
   } else {
-    std::string& content = files[f->name];
+    std::string& content = content_of(*f);
     if (content.size() < f->position + count) content.resize(f->position + count, '\0');
     content.replace(f->position, count, p, count);
     f->position += count;
   }
+  if (count > 0) journal.push_back("write " + f->name);
   written = count;
   return DosError::none;
 }
@@ -154,7 +199,7 @@ DosError MemoryFiles::write(Handle h, const void* bytes, size_t n, size_t& writt
 DosError MemoryFiles::seek(Handle h, uint64_t position) {
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::seek, error, ignored)) return error;
+  if (next_call_fails(FileCall::seek, error, ignored)) return failed(name_of(h), error);
   OpenFile* f = find(h);
   if (f == nullptr) return DosError::access_denied;
   f->position = position;
@@ -164,11 +209,11 @@ DosError MemoryFiles::seek(Handle h, uint64_t position) {
 DosError MemoryFiles::truncate(Handle h) {
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::truncate, error, ignored)) return error;
+  if (next_call_fails(FileCall::truncate, error, ignored)) return failed(name_of(h), error);
   OpenFile* f = find(h);
   if (f == nullptr || f->access == Access::read) return DosError::access_denied;
   if (f->device) return DosError::none;
-  std::string& content = files[f->name];
+  std::string& content = content_of(*f);
   content.resize(std::min<uint64_t>(content.size(), f->position));
   return DosError::none;
 }
@@ -177,10 +222,10 @@ DosError MemoryFiles::size(Handle h, uint64_t& out) {
   out = 0;
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::size, error, ignored)) return error;
+  if (next_call_fails(FileCall::size, error, ignored)) return failed(name_of(h), error);
   OpenFile* f = find(h);
   if (f == nullptr) return DosError::access_denied;
-  if (!f->device) out = files[f->name].size();
+  if (!f->device) out = content_of(*f).size();
   return DosError::none;
 }
 
@@ -188,8 +233,48 @@ DosError MemoryFiles::close(Handle h) {
   DosError error;
   size_t ignored;
   bool fails = next_call_fails(FileCall::close, error, ignored);
-  if (handles_.erase(h) == 0) return DosError::access_denied;
-  return fails ? error : DosError::none;  // a failed close still gives the handle back
+  OpenFile* f = find(h);
+  if (f == nullptr) return DosError::access_denied;
+  // A replacement never put in place is thrown away with its handle.
+  journal.push_back((f->replacement ? "discard " : "close ") + f->name);
+  std::string name = f->name;
+  handles_.erase(h);
+  return fails ? failed(name, error)
+               : DosError::none;  // a failed close still gives the handle back
+}
+
+DosError MemoryFiles::sync(Handle h) {
+  DosError error;
+  size_t ignored;
+  OpenFile* f = find(h);
+  if (f == nullptr) return DosError::access_denied;
+  if (next_call_fails(FileCall::sync, error, ignored)) return failed(f->name, error);
+  journal.push_back("sync " + f->name);
+  return DosError::none;
+}
+
+DosError MemoryFiles::commit(Handle h) {
+  DosError error;
+  size_t ignored;
+  OpenFile* f = find(h);
+  if (f == nullptr || !f->replacement) return DosError::access_denied;
+  if (next_call_fails(FileCall::commit, error, ignored)) return failed(f->name, error);
+  files[f->name] = std::move(f->staged);
+  f->replacement = false;
+  journal.push_back("rename " + f->name);
+  return DosError::none;
+}
+
+DosError MemoryFiles::discard(Handle h) {
+  DosError error;
+  size_t ignored;
+  bool fails = next_call_fails(FileCall::discard, error, ignored);
+  OpenFile* f = find(h);
+  if (f == nullptr) return DosError::access_denied;
+  journal.push_back("discard " + f->name);
+  std::string name = f->name;
+  handles_.erase(h);
+  return fails ? failed(name, error) : DosError::none;  // the handle goes all the same
 }
 
 bool MemoryFiles::is_char_device(Handle h) {
@@ -201,7 +286,7 @@ DosError MemoryFiles::current_directory(char drive, std::string& out) {
   out.clear();
   DosError error;
   size_t ignored;
-  if (next_call_fails(FileCall::current_directory, error, ignored)) return error;
+  if (next_call_fails(FileCall::current_directory, error, ignored)) return failed({}, error);
   if (drive != 'C') return DosError::invalid_drive;
   out = current_dir;
   return DosError::none;

@@ -18,6 +18,7 @@ enum class FileCall {
   any,
   open,
   create,
+  open_replacement,
   open_device,
   read,
   write,
@@ -25,6 +26,9 @@ enum class FileCall {
   truncate,
   size,
   close,
+  sync,
+  commit,
+  discard,
   current_directory
 };
 
@@ -34,6 +38,7 @@ class MemoryFiles : public DosFiles {
 
   DosError open(const std::string& full_name, Access access, Handle& out) override;
   DosError create(const std::string& full_name, Handle& out) override;
+  DosError open_replacement(const std::string& full_name, Handle& out) override;
   DosError open_device(const std::string& device, Access access, Handle& out) override;
   DosError read(Handle h, void* buffer, size_t n, size_t& got) override;
   DosError write(Handle h, const void* bytes, size_t n, size_t& written) override;
@@ -41,6 +46,10 @@ class MemoryFiles : public DosFiles {
   DosError truncate(Handle h) override;
   DosError size(Handle h, uint64_t& out) override;
   DosError close(Handle h) override;
+  DosError sync(Handle h) override;
+  DosError commit(Handle h) override;
+  DosError discard(Handle h) override;
+  HostFailure last_failure() const override { return last_failure_; }
   bool is_char_device(Handle h) override;
   DosError current_directory(char drive, std::string& out) override;
   char current_drive() override { return 'C'; }
@@ -62,6 +71,10 @@ class MemoryFiles : public DosFiles {
   // The current directory of drive C: ("" for the root, "UPLOADS" below it);
   // no other drive exists.
   std::string current_dir;
+  // What was done to the files' data, in order: "write NAME" for each write
+  // that stored bytes, "sync NAME", "rename NAME" (a replacement put in place),
+  // "discard NAME" and "close NAME"; NAME is the full DOS name.
+  std::vector<std::string> journal;
 
   // Fault seam: the call numbered `at` (1 = the first call of any kind from now on)
   // fails with `error`; for a write, `short_by` > 0 stores that many bytes fewer
@@ -81,6 +94,8 @@ class MemoryFiles : public DosFiles {
     Access access;
     uint64_t position = 0;
     bool device = false;
+    bool replacement = false;  // written into `staged`, which replaces the file at commit
+    std::string staged;
   };
   struct Fault {
     FileCall kind;
@@ -93,12 +108,18 @@ class MemoryFiles : public DosFiles {
   DosError check_parent(const std::string& key) const;
   Handle add_handle(OpenFile file);
   OpenFile* find(Handle h);
+  std::string name_of(Handle h);
+  // The bytes a handle reads and writes: its file's, or a replacement's own.
+  std::string& content_of(OpenFile& f) { return f.replacement ? f.staged : files[f.name]; }
+  // Notes a failed call for last_failure: the name and the fake's own reason.
+  DosError failed(const std::string& name, DosError error);
 
   std::map<Handle, OpenFile> handles_;
   std::vector<Fault> faults_;
   int next_handle_ = 5;
   int calls_ = 0;
   std::map<FileCall, int> calls_by_kind_;
+  HostFailure last_failure_;
 };
 
 }  // namespace platform

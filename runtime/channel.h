@@ -73,9 +73,14 @@ struct ReadBuffer {
 struct WriteBuffer {
   std::unique_ptr<char[]> bytes;  // bytes[0, count) wait for the next flush; null when unbuffered
   size_t count = 0;
-  size_t block = 0;               // how many bytes a flush writes at most
-  uint8_t column = 0;             // 0 stands for column 1; wraps after 256 advances
-  bool truncate_pending = false;  // Output: cut the file to 0 at the first flush
+  size_t block = 0;    // how many bytes a flush writes at most
+  uint8_t column = 0;  // 0 stands for column 1; wraps after 256 advances
+  // Append to a file whose last line has no line end (an earlier crash, an
+  // editor): the bytes that end it ("\r\n", or "\n" after a CR), written
+  // before the first new byte so that the first new line does not join it.
+  const char* unended_line = nullptr;
+  uint64_t file_offset = 0;     // where in the file the next flush writes
+  bool random_written = false;  // a Random disk channel has written: its close syncs it
 };
 
 // The record buffer of a Random channel and a stretch of the file read ahead
@@ -120,6 +125,9 @@ struct ChannelEntry {
   platform::Handle handle = -1;         // the system's handle; -1 for the screen and keyboard
   platform::DosFiles* files = nullptr;  // the files the handle belongs to
   Text full_name;                       // the normalised name of a disk file
+  // Output on a disk file: the handle is the file's replacement, put in its
+  // place when the channel closes and thrown away when a read or write fails.
+  bool replacement = false;
   ReadBuffer read;
   WriteBuffer write;
   RecordBuffer records;
@@ -155,12 +163,20 @@ inline ChannelEntry& open_entry(int channel) {
 // (channel_table.cpp).
 std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry);
 
-// A read or write the system refused: the channel is closed, then the error
-// raised (file_close.cpp).
-[[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code);
+// A read or write the system refused: the operation ("read", "write" ...)
+// noted for the run's diagnostic line, the channel closed (a replacement thrown
+// away, the file it was to replace left whole), then the error raised
+// (file_close.cpp).
+[[noreturn]] void fail_channel(ChannelEntry& entry, uint16_t code, const char* operation);
 
-// Writes the bytes waiting in the write buffer; the first flush of an Output
-// file cuts it to 0 first (file_sink.cpp).
+// Writes the bytes waiting in the write buffer up to their last line end, so
+// that the file only ever holds whole lines; the rest waits for the next
+// flush. A buffer with no line end (one line longer than the buffer) is written
+// whole (file_sink.cpp).
+void flush_lines(ChannelEntry& entry);
+
+// Writes every byte waiting in the write buffer: the channel's close
+// (file_sink.cpp).
 void flush(ChannelEntry& entry);
 
 }  // namespace rt

@@ -8,29 +8,58 @@
 #include "platform/dos_files.h"
 #include "runtime/channel.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/file_errors.h"
 
 namespace rt {
 
 namespace {
 
-// Closes one entry: buffered output is written first, then the handle closed.
+// Whether the channel wrote to a disk file: Output and Append always count (an
+// Output file that received nothing is emptied), Random once it has written.
+bool wrote_to_disk(const ChannelEntry& e) {
+  const ChannelPolicy& p = e.policy;
+  if (!p.writable || !p.buffered || p.endpoint != Endpoint::disk) return false;
+  return !p.random || e.write.random_written;
+}
+
+// Closes one entry: buffered output is written first and, on a disk file that
+// was written, made durable (a replacement then put in place of its file), so
+// that nothing a program reports as done can be lost; then the handle is closed.
 void close_entry(ChannelEntry& e) {
   if (e.write.bytes != nullptr) flush(e);  // closes the channel itself when the write fails
+  if (wrote_to_disk(e)) {
+    platform::DosError err = e.files->sync(e.handle);
+    if (err != platform::DosError::none) fail_channel(e, io_error(err, false), "sync");
+    if (e.replacement) {
+      err = e.files->commit(e.handle);
+      if (err != platform::DosError::none) fail_channel(e, io_error(err, false), "replace");
+      e.replacement = false;
+    }
+  }
   std::unique_ptr<ChannelEntry> done = take_entry(e);
   if (done->handle >= 0) {
     platform::DosError err = done->files->close(done->handle);
     done->handle = -1;
-    if (err != platform::DosError::none) run_error(io_error(err, !done->policy.buffered));
+    if (err != platform::DosError::none) {
+      uint16_t code = io_error(err, !done->policy.buffered);
+      note_file_failure(done->full_name, "close", code, *done->files);
+      run_error(code);
+    }
   }
 }
 
 }  // namespace
 
-void fail_channel(ChannelEntry& entry, uint16_t code) {
+void fail_channel(ChannelEntry& entry, uint16_t code, const char* operation) {
+  note_file_failure(entry.full_name, operation, code, *entry.files);
   std::unique_ptr<ChannelEntry> doomed = take_entry(entry);
   if (doomed && doomed->handle >= 0) {
-    doomed->files->close(doomed->handle);
+    if (doomed->replacement) {
+      doomed->files->discard(doomed->handle);
+    } else {
+      doomed->files->close(doomed->handle);
+    }
     doomed->handle = -1;
   }
   run_error(code);

@@ -68,6 +68,7 @@ uint16_t open_error(DosError e, OpenMode mode) {
 uint16_t creation_error(DosError e, OpenMode mode) {
   if (e == DosError::path_not_found) return kPathNotFound;
   if (auto hw = hardware_error(e)) return *hw;
+  if (is_sharing(e)) return kPermissionDenied;
   if (e == DosError::directory_full) return kTooManyFiles;
   if (is_refusal(e)) return kPathFileAccessError;
   if (e == DosError::not_found) return kFileNotFound;

@@ -30,7 +30,8 @@ uint16_t io_error(platform::DosError e, bool char_device);
 uint16_t open_error(platform::DosError e, OpenMode mode);
 
 // The error of a missing file that cannot be created for mode: a missing
-// directory is "Path not found", a full directory "Too many files", a refusal
+// directory is "Path not found", another writer holding the file (it was made
+// meanwhile) "Permission denied", a full directory "Too many files", a refusal
 // "Path/File access error", a file reported missing "File not found"; any
 // other failure "Too many files" for Output, else "Path/File access error".
 uint16_t creation_error(platform::DosError e, OpenMode mode);

@@ -12,6 +12,7 @@
 #include "runtime/channel.h"
 #include "runtime/dos_names.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/file_errors.h"
 #include "runtime/run.h"
 
@@ -97,6 +98,13 @@ void make_buffers(ChannelEntry& e, int record_length) {
   }
 }
 
+// A file that cannot be opened: the failure noted for the run's diagnostic
+// line, then its error raised.
+[[noreturn]] void fail_open(const ChannelEntry& e, OpenMode mode, uint16_t code) {
+  note_file_failure(e.full_name, open_operation(int(mode)), code, *e.files);
+  run_error(code);
+}
+
 // Opens a named device on the entry: unbuffered, one byte a read.
 void open_named_device(ChannelEntry& e, const NamedDevice& device, OpenMode mode,
                        TextView options) {
@@ -110,7 +118,7 @@ void open_named_device(ChannelEntry& e, const NamedDevice& device, OpenMode mode
   if (device.endpoint == Endpoint::device) {
     Handle h = -1;
     DosError err = e.files->open_device(device.name, access_of(mode), h);
-    if (err != DosError::none) run_error(device_open_error(err));
+    if (err != DosError::none) fail_open(e, mode, device_open_error(err));
     e.handle = h;
   }
   make_buffers(e, 1);
@@ -122,7 +130,7 @@ DosError create_then_open(ChannelEntry& e, OpenMode mode, Access access, Handle&
   DosFiles& files = *e.files;
   Handle created = -1;
   DosError err = files.create(e.full_name, created);
-  if (err != DosError::none) run_error(creation_error(err, mode));
+  if (err != DosError::none) fail_open(e, mode, creation_error(err, mode));
   files.close(created);
   return files.open(e.full_name, access, h);
 }
@@ -140,7 +148,7 @@ DosError retry_refused(ChannelEntry& e, OpenMode mode, DosError err, Handle& h) 
     DosError retry = files.open(e.full_name, Access::write, h);
     if (retry == DosError::none) {
       files.close(h);
-      run_error(kPathFileAccessError);
+      fail_open(e, mode, kPathFileAccessError);
     }
     err = retry;
   }
@@ -172,41 +180,63 @@ void open_disk(ChannelEntry& e, OpenMode mode, int record_length) {
   if (err != DosError::none && refused && (mode == OpenMode::Append || mode == OpenMode::Random)) {
     err = retry_refused(e, mode, err, h);
   }
-  if (err != DosError::none) run_error(open_error(err, mode));
-  e.handle = h;
+  if (err != DosError::none) fail_open(e, mode, open_error(err, mode));
   // A name that is a character device is unbuffered (but keeps the record
   // length of Random), and Append on it writes as Output does.
   bool char_device = files.is_char_device(h);
+  if (mode == OpenMode::Output && !char_device) {
+    // The file opens as it always did, so that it fails as it always did; then
+    // Output writes a replacement of it, so that a run cut short leaves the file
+    // whole. The replacement takes the file's place when the channel closes.
+    files.close(h);
+    h = -1;
+    err = files.open_replacement(e.full_name, h);
+    if (err != DosError::none) fail_open(e, mode, open_error(err, mode));
+  }
+  e.handle = h;
   if (char_device && mode != OpenMode::Random) record_length = 1;
   if (char_device && mode == OpenMode::Append) mode = OpenMode::Output;
   e.policy = policy_of(mode, char_device, nullptr);
-  e.write.truncate_pending = mode == OpenMode::Output && !char_device;
+  e.replacement = mode == OpenMode::Output && !char_device;
   make_buffers(e, record_length);
+}
+
+// What ends a last line that has no line end: CR LF, or the LF after its CR;
+// null when the text before the write position ends in a line end or is empty.
+const char* line_ending_needed(const char* before, size_t n) {
+  if (n == 0 || before[n - 1] == '\n') return nullptr;
+  return before[n - 1] == '\r' ? "\n" : "\r\n";
 }
 
 // Append: the write position goes on the first Ctrl-Z of the file's last 128
 // bytes, so the new text overwrites it; without one, at the end of the file.
+// The byte before the position is read too: when it ends no line, the first
+// flush ends that line before the new text.
 DosError place_append_position(ChannelEntry& e) {
   DosFiles& files = *e.files;
   uint64_t size = 0;
   DosError err = files.size(e.handle, size);
   if (err != DosError::none || size == 0) return err;
   uint64_t start = size > kAppendScan ? size - kAppendScan : 0;
-  err = files.seek(e.handle, start);
+  uint64_t first = start > 0 ? start - 1 : 0;  // the byte before the stretch, when there is one
+  err = files.seek(e.handle, first);
   if (err != DosError::none) return err;
-  char tail[kAppendScan];
+  char bytes[kAppendScan + 1];
   size_t have = 0;
-  while (have < size - start) {
+  while (have < size - first) {
     size_t got = 0;
-    err = files.read(e.handle, tail + have, size_t(size - start) - have, got);
+    err = files.read(e.handle, bytes + have, size_t(size - first) - have, got);
     if (err != DosError::none) return err;
     if (got == 0) break;
     have += got;
   }
-  const void* z = std::memchr(tail, kCtrlZ, have);
-  uint64_t position =
-      z != nullptr ? start + uint64_t(static_cast<const char*>(z) - tail) : start + have;
-  return files.seek(e.handle, position);
+  size_t skip = size_t(start - first);
+  const char* tail = bytes + std::min(skip, have);
+  const void* z = std::memchr(tail, kCtrlZ, have - size_t(tail - bytes));
+  size_t before = z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : have;
+  e.write.unended_line = line_ending_needed(bytes, before);
+  e.write.file_offset = first + before;
+  return files.seek(e.handle, e.write.file_offset);
 }
 
 }  // namespace
@@ -231,7 +261,8 @@ void file_open(TextView name, int channel, int record_length, OpenMode mode) {
     open_disk(*e, mode, record_length);
     if (mode == OpenMode::Append && e->policy.buffered) {
       DosError err = place_append_position(*e);
-      if (err != DosError::none) run_error(io_error(err, false));  // the entry closes the handle
+      if (err != DosError::none)
+        fail_open(*e, mode, io_error(err, false));  // the entry closes the handle
     }
   }
   try {

@@ -1,7 +1,7 @@
 // File: file_sink.cpp
 // The print sink of a channel: bytes gathered in the write buffer and written
-// a block at a time, or sent at once to a character device or the screen; the
-// column counted as they are written.
+// to a disk file in whole lines, or sent at once to a character device or the
+// screen; the column counted as they are written.
 #include <algorithm>
 #include <cstring>
 
@@ -31,14 +31,15 @@ void write_through(ChannelEntry& e, const char* bytes, size_t n) {
     // Random channels write where the last record or item read ended.
     uint64_t at = e.read.file_position();
     DosError err = e.files->seek(e.handle, at);
-    if (err != DosError::none) fail_channel(e, io_error(err, false));
+    if (err != DosError::none) fail_channel(e, io_error(err, false), "seek");
     e.read.restart_at(at + n);
     e.records.forget_ahead();
+    e.write.random_written = true;
   }
   size_t written = 0;
   DosError err = e.files->write(e.handle, bytes, n, written);
-  if (err != DosError::none) fail_channel(e, io_error(err, !policy.buffered));
-  if (written < n) fail_channel(e, policy.buffered ? kDiskFull : kDeviceIOError);
+  if (err != DosError::none) fail_channel(e, io_error(err, !policy.buffered), "write");
+  if (written < n) fail_channel(e, policy.buffered ? kDiskFull : kDeviceIOError, "write");
 }
 
 // memcpy for the few bytes of most writes (a field, a separator, a line end):
@@ -85,7 +86,7 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
     return;
   }
   while (n > 0) {
-    if (w.count == w.block) flush(e);
+    if (w.count == w.block) flush_lines(e);
     size_t take = std::min(n, w.block - w.count);
     std::memcpy(w.bytes.get() + w.count, bytes, take);
     w.count += take;
@@ -94,19 +95,67 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   }
 }
 
+// How many of the n bytes are whole lines: up to and with the last line end;
+// 0 when there is none.
+size_t whole_lines(const char* bytes, size_t n) {
+  const void* last = memrchr(bytes, '\n', n);
+  return last != nullptr ? size_t(static_cast<const char*>(last) - bytes) + 1 : 0;
+}
+
+// A write to a disk file that the medium took only in part (a full disk): the
+// file is cut back to the last line end of what it took, when that part lies at
+// the file's end, so that it holds whole lines only; then "Disk full".
+[[noreturn]] void fail_short_write(ChannelEntry& e, const char* bytes, size_t written) {
+  size_t kept = whole_lines(bytes, written);
+  uint64_t size = 0;
+  uint64_t start = e.write.file_offset;
+  if (kept < written && e.files->size(e.handle, size) == DosError::none &&
+      size == start + written && e.files->seek(e.handle, start + kept) == DosError::none) {
+    e.files->truncate(e.handle);
+  }
+  fail_channel(e, kDiskFull, "write");
+}
+
+// Writes bytes to the disk file at the channel's file offset.
+void write_disk(ChannelEntry& e, const char* bytes, size_t n) {
+  size_t written = 0;
+  DosError err = e.files->write(e.handle, bytes, n, written);
+  if (err != DosError::none) fail_channel(e, io_error(err, false), "write");
+  if (written < n) fail_short_write(e, bytes, written);
+  e.write.file_offset += n;
+}
+
+// Writes bytes[0, n) of the buffer, after the end of the file's unended last
+// line when Append found one.
+void write_out(ChannelEntry& e, const char* bytes, size_t n) {
+  WriteBuffer& w = e.write;
+  if (n == 0) return;
+  if (const char* ending = w.unended_line) {
+    w.unended_line = nullptr;
+    write_disk(e, ending, std::strlen(ending));
+  }
+  write_disk(e, bytes, n);
+}
+
 }  // namespace
+
+void flush_lines(ChannelEntry& e) {
+  WriteBuffer& w = e.write;
+  char* bytes = w.bytes.get();
+  size_t whole = whole_lines(bytes, w.count);
+  if (whole == 0) whole = w.count;  // one line longer than the buffer: written as it fills
+  size_t rest = w.count - whole;
+  w.count = 0;
+  write_out(e, bytes, whole);
+  std::memmove(bytes, bytes + whole, rest);
+  w.count = rest;
+}
 
 void flush(ChannelEntry& e) {
   WriteBuffer& w = e.write;
-  if (w.truncate_pending) {
-    DosError err = e.files->seek(e.handle, 0);
-    if (err == DosError::none) err = e.files->truncate(e.handle);
-    if (err != DosError::none) fail_channel(e, io_error(err, false));
-    w.truncate_pending = false;
-  }
   size_t pending = w.count;
   w.count = 0;
-  write_through(e, w.bytes.get(), pending);
+  write_out(e, w.bytes.get(), pending);
 }
 
 int ChannelSink::column() const {

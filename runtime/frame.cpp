@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/notes.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
@@ -223,6 +224,7 @@ int program_start(const ModuleRecord& module, void (*main_procedure)()) {
   run.frame.input_is_console = host.input_is_console;
   run.frame.output_is_console = host.output_is_console;
   int status = run_program(run, module, main_procedure);
+  note_report_diagnostic(run);
   write_notes(run.notes, module.name);  // the display has finished: below the screen
   return status;
 }

@@ -43,11 +43,11 @@ bool refill(ChannelEntry& e) {
   }
   if (e.policy.random && e.policy.buffered) {
     platform::DosError err = e.files->seek(e.handle, r.origin);
-    if (err != platform::DosError::none) fail_channel(e, io_error(err, false));
+    if (err != platform::DosError::none) fail_channel(e, io_error(err, false), "seek");
   }
   size_t got = 0;
   platform::DosError err = e.files->read(e.handle, r.bytes.data(), r.bytes.size(), got);
-  if (err != platform::DosError::none) fail_channel(e, io_error(err, !e.policy.buffered));
+  if (err != platform::DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "read");
   if (got == 0) {
     r.more_data = false;
     return false;

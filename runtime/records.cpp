@@ -8,6 +8,7 @@
 #include "platform/dos_files.h"
 #include "runtime/channel.h"
 #include "runtime/errors.h"
+#include "runtime/file_diagnostic.h"
 #include "runtime/file_errors.h"
 
 namespace rt {
@@ -28,12 +29,12 @@ void load_record(ChannelEntry& e, uint64_t at) {
     b.ahead_count = 0;
     b.ahead_start = at;
     DosError err = e.files->seek(e.handle, at);
-    if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered));
+    if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "seek");
     while (b.ahead_count < b.ahead.size()) {
       size_t got = 0;
       err = e.files->read(e.handle, b.ahead.data() + b.ahead_count, b.ahead.size() - b.ahead_count,
                           got);
-      if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered));
+      if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "read");
       if (got == 0) break;
       b.ahead_count += got;
     }
@@ -54,7 +55,11 @@ int64_t file_length(int channel) {
   if (e.handle < 0) return 0;  // the screen and the keyboard hold no bytes
   uint64_t size = 0;
   DosError err = e.files->size(e.handle, size);
-  if (err != DosError::none) run_error(io_error(err, !e.policy.buffered));
+  if (err != DosError::none) {
+    uint16_t code = io_error(err, !e.policy.buffered);
+    note_file_failure(e.full_name, "size", code, *e.files);
+    run_error(code);
+  }
   return static_cast<int64_t>(std::min<uint64_t>(size, INT64_MAX));
 }
 

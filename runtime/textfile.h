@@ -20,6 +20,14 @@ enum class OpenMode { Input, Output, Append, Random };
 
 struct ChannelEntry;  // one open channel (runtime/channel.h)
 
+// The last file call that failed in a run, for the diagnostic line of its report.
+struct FileFailure {
+  uint16_t code = 0;           // the error it raised; 0 while none
+  Text dos_name;               // the file's full DOS name ("C:\POSTMAKR.CFG")
+  const char* operation = "";  // "open for input", "write", "sync" ...
+  platform::HostFailure host;  // the host path and the host's reason
+};
+
 // The channel table of a run, in the order the channels were opened.
 struct ChannelTable {
   ChannelTable();
@@ -30,6 +38,7 @@ struct ChannelTable {
   // The first printer, opened at its first use by printer_write; -1 while closed.
   platform::Handle printer = -1;
   platform::DosFiles* printer_files = nullptr;  // the files the printer was opened on
+  FileFailure failure;                          // the last file call that failed
 };
 
 // Opens name on channel in mode; record_length -1 takes the default (512, 128 for Random).

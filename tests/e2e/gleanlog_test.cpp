@@ -40,11 +40,18 @@ std::string last_line(const std::string& transcript) {
 }
 
 // Runs gleanlog in dir with the answers; standard error holds the warnings
-// expected, each a line that starts as given, and nothing else.
+// expected, each a line that starts as given, and, after a report, its one
+// diagnostic line last; nothing else.
 ToolResult glean(const TempDir& dir, const std::string& answers = kAnswers,
                  const std::vector<std::string>& warnings = {}) {
   ToolResult result = run_tool("gleanlog", dir.path(), answers);
   std::vector<std::string> lines = lines_of(result.errors);
+  if (result.status != 0 && result.status < 128) {
+    EXPECT_TRUE(!lines.empty() && lines.back().rfind("gleanlog: ", 0) == 0 &&
+                lines.back().rfind("gleanlog: warning: ", 0) != 0)
+        << "no diagnostic line after the report: " << result.errors;
+    if (!lines.empty()) lines.pop_back();
+  }
   EXPECT_EQ(lines.size(), warnings.size()) << result.errors;
   for (size_t i = 0; i < lines.size() && i < warnings.size(); ++i) {
     EXPECT_EQ(lines[i].rfind("gleanlog: warning: " + warnings[i], 0), 0u) << lines[i];

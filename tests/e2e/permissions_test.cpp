@@ -2,7 +2,8 @@
 // GLEANLOG on files the host will not let it write: a CALLERS that can only be
 // read is still scanned; an upload log that can only be read is refused with
 // the error of its kind and left as it was; a disk that fills up during the
-// scan gives "Disk full" with the lines before it intact.
+// scan gives "Disk full" with the whole lines before it intact; and POSTMAKR's
+// bulletin on a disk that fills stays as it was.
 //
 // A file's mode binds no one running as root, so as root a read-only file is
 // made the way a read-only medium is: a read-only bind mount, or a small tmpfs
@@ -34,8 +35,9 @@ constexpr int kNoMount = 99;  // the exit of a script whose mounts failed
 // Runs argv in dir with the input on standard input and no terminal, as an
 // unprivileged user when `unprivileged`; TOOL names the built GLEANLOG.
 ToolResult run_in(const std::string& dir, const std::vector<std::string>& argv,
-                  const std::string& input, bool unprivileged = false) {
-  const std::string tool = testing_support::tool_path("gleanlog");
+                  const std::string& input, bool unprivileged = false,
+                  const std::string& program = "gleanlog") {
+  const std::string tool = testing_support::tool_path(program);
   return testing_support::run_process(argv, dir, input, [&] {
     if (unprivileged &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
@@ -48,10 +50,12 @@ ToolResult run_in(const std::string& dir, const std::vector<std::string>& argv,
 // GLEANLOG in its own mount namespace, after the mount commands and before the
 // commands that follow it (all run in dir); its exit status is the script's.
 ToolResult gleanlog_after_mounts(const std::string& dir, const std::string& mounts,
-                                 const std::string& input, const std::string& after = ":") {
+                                 const std::string& input, const std::string& after = ":",
+                                 const std::string& program = "gleanlog") {
   std::string script = "{ " + mounts + "; } >/dev/null 2>&1 || exit " + std::to_string(kNoMount) +
                        "\n\"$TOOL\"; status=$?\n" + after + "\nexit $status";
-  return run_in(dir, {"unshare", "-m", "--propagation", "private", "sh", "-c", script}, input);
+  return run_in(dir, {"unshare", "-m", "--propagation", "private", "sh", "-c", script}, input,
+                false, program);
 }
 
 bool is_root() {
@@ -121,9 +125,12 @@ TEST(Permissions, an_upload_log_that_can_only_be_read_is_refused_and_kept) {
     const char*
         message;  // a read-only file is refused access; a read-only medium is write-protected
     int status;
+    const char* diagnostic;  // the line on standard error
   } cases[] = {
-      {"file mode", false, "Path/File access error", 75},
-      {"read-only mount", true, "Permission denied", 70},
+      {"file mode", false, "Path/File access error", 75,
+       "gleanlog: C:\\UPLOADLG.DEF (./UPLOADLG.DEF): open for append: Permission denied\n"},
+      {"read-only mount", true, "Permission denied", 70,
+       "gleanlog: C:\\UPLOADLG.DEF (./UPLOADLG.DEF): open for append: Read-only file system\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -159,6 +166,7 @@ TEST(Permissions, an_upload_log_that_can_only_be_read_is_refused_and_kept) {
         << "the log is opened after both questions";
     EXPECT_EQ(dir.read("UPLOADLG.DEF"), kOldLog);
     EXPECT_EQ(dir.read("CALLERS"), callers_of(3));
+    EXPECT_EQ(r.errors, c.diagnostic);
   }
 }
 
@@ -185,6 +193,34 @@ TEST(Permissions, a_disk_that_fills_during_the_scan_gives_disk_full_and_keeps_th
   EXPECT_LT(added.size(), lines.size());
   EXPECT_EQ(added, lines.substr(0, added.size()))
       << "the lines before the full disk are not intact";
+  EXPECT_EQ(added.substr(added.size() - 2), "\r\n") << "a line written in part";
+}
+
+// POSTMAKR on a disk that fills while it writes the bulletin: "Disk full", and
+// the old bulletin whole, with nothing left beside it.
+TEST(Permissions, a_disk_that_fills_under_the_bulletin_leaves_the_old_one_whole) {
+  if (!is_root()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempDir dir;
+  std::string log;
+  for (int i = 0; i < 3000; ++i) {
+    log += "C:\\UP\\FILE" + std::to_string(i) + ".ZIP  CALLER " + std::to_string(i) +
+           "  ??"
+           "-??"
+           "-????  09:15 PM\r\n";
+  }
+  dir.write("BOARD/UPLOADLG.DEF", log);  // about 190 KB, for a bulletin of about 270 KB
+  dir.write("BOARD/POSTMAKR.CFG", "Test Board\r\n0\r\n0\r\nBULLET7\r\n");
+  dir.write("BOARD/BULLET7", "THE OLD BULLETIN\r\n");
+  ::mkdir((dir.path() + "/FULL").c_str(), 0755);
+  ToolResult r = gleanlog_after_mounts(
+      dir.path(), "mount -t tmpfs -o size=256k tmpfs FULL && cp BOARD/* FULL/ && cd FULL", "",
+      "ls -A > ../AFTER.LS; cp BULLET7 ../AFTER.B7", "postmakr");
+  if (r.status == kNoMount) GTEST_SKIP() << "no mount namespace here: " << r.errors;
+  EXPECT_EQ(r.status, 61) << r.transcript;
+  EXPECT_NE(r.transcript.find("Disk full in module POSTMAKR at address "), std::string::npos);
+  EXPECT_EQ(dir.read("AFTER.B7"), "THE OLD BULLETIN\r\n");
+  EXPECT_EQ(dir.read("AFTER.LS"), "BULLET7\nPOSTMAKR.CFG\nUPLOADLG.DEF\n")
+      << "something left beside the bulletin";
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 // tree, host errors, the printer spool, and the text files on top of it.
 #include "platform/host_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/host_paths.h"
 #include "platform/keyboard.h"
 #include "platform/memory_display.h"
 #include "platform/memory_files.h"
@@ -232,16 +236,81 @@ TEST_F(HostFilesTest, host_errors_become_dos_errors) {
   EXPECT_EQ(files->close(9999), DosError::access_denied);
 }
 
-TEST_F(HostFilesTest, character_devices_and_a_full_medium) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", dir.path() + "/FULL");
+// Drive C: holds through symlinks: each is followed while it stays below the
+// directory, by the kernel's check and by the walk that stands in for it.
+TEST_F(HostFilesTest, open_beneath_follows_links_inside_and_refuses_the_way_out) {
+  namespace fs = std::filesystem;
+  dir.write("IN.TXT", "inside");
+  dir.write("SUB/DEEP.TXT", "deep");
+  fs::create_symlink("IN.TXT", dir.path() + "/REL");
+  fs::create_symlink("../IN.TXT", dir.path() + "/SUB/UP");
+  fs::create_symlink("SUB", dir.path() + "/SUBLINK");
+  fs::create_symlink(dir.path() + "/IN.TXT", dir.path() + "/ABS");
+  fs::create_symlink("../outside.txt", dir.path() + "/OUT");
+  fs::create_symlink("/etc/hostname", dir.path() + "/OUTABS");
+  fs::create_symlink("SUB/../../made-outside", dir.path() + "/DANGLE");
+  fs::create_symlink("LOOP", dir.path() + "/LOOP");
+  const fs::path outside = fs::path(dir.path()).parent_path() / "made-outside";
+  fs::remove(outside);
+  const struct {
+    const char* path;
+    int flags;
+    int error;  // 0: opens
+    const char* content;
+  } cases[] = {
+      {"REL", O_RDONLY, 0, "inside"},
+      {"SUB/UP", O_RDONLY, 0, "inside"},
+      {"SUBLINK/DEEP.TXT", O_RDONLY, 0, "deep"},
+      {"SUBLINK/../IN.TXT", O_RDONLY, 0, "inside"},
+      {"ABS", O_RDONLY, EXDEV, nullptr},  // absolute, even to a file inside
+      {"OUT", O_RDONLY, EXDEV, nullptr},
+      {"OUTABS", O_RDONLY, EXDEV, nullptr},
+      {"DANGLE", O_WRONLY | O_CREAT, EXDEV, nullptr},
+      {"SUB/../../x", O_RDONLY, EXDEV, nullptr},
+      {"LOOP", O_RDONLY, ELOOP, nullptr},
+  };
+  int root = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(root, 0);
+  for (platform::Beneath how : {platform::Beneath::kernel, platform::Beneath::walk}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + (how == platform::Beneath::walk ? " (walk)" : ""));
+      errno = 0;
+      int fd = platform::open_beneath(root, c.path, c.flags, 0666, how);
+      if (c.error != 0) {
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(errno, c.error);
+        continue;
+      }
+      ASSERT_GE(fd, 0) << std::strerror(errno);
+      char buffer[16] = {};
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      ::close(fd);
+      EXPECT_EQ(std::string(buffer, size_t(std::max<ssize_t>(n, 0))), c.content);
+    }
+  }
+  ::close(root);
+  EXPECT_FALSE(fs::exists(outside)) << "a dangling link made its target outside";
+}
+
+// A name that is no regular file (a FIFO, a device, a directory) is refused in
+// every access, at once: a FIFO never hangs the program nor swallows its lines.
+TEST_F(HostFilesTest, names_that_are_no_files_are_refused_at_once) {
+  ASSERT_EQ(::mkfifo((dir.path() + "/FIFO").c_str(), 0666), 0);
+  std::filesystem::create_directory(dir.path() + "/SUB");
+  if (std::filesystem::exists("/dev/full"))
+    std::filesystem::create_symlink("/dev/full", dir.path() + "/FULL");
   Handle h = -1;
-  ASSERT_EQ(files->open("C:\\FULL", Access::write, h), DosError::none);
-  EXPECT_TRUE(files->is_char_device(h));
-  size_t written = 99;
-  EXPECT_EQ(files->write(h, "abc", 3, written), DosError::none);
-  EXPECT_EQ(written, 0u) << "a full medium is a short write";
-  files->close(h);
+  for (const char* name : {"C:\\FIFO", "C:\\SUB", "C:\\FULL"}) {
+    if (std::string(name) == "C:\\FULL" && !dir.exists("FULL")) continue;
+    for (Access access : {Access::read, Access::write, Access::read_write}) {
+      SCOPED_TRACE(std::string(name) + " access " + std::to_string(int(access)));
+      EXPECT_EQ(files->open(name, access, h), DosError::access_denied);
+    }
+    EXPECT_EQ(files->open_replacement(name, h), DosError::access_denied) << name;
+  }
+  EXPECT_EQ(files->open_replacement("C:\\SUB\\NEW.TXT", h), DosError::none);
+  files->discard(h);
+  EXPECT_FALSE(dir.exists("SUB/.NEW.TXT.new")) << "a discarded replacement stays behind";
 }
 
 TEST_F(HostFilesTest, printers_spool_into_the_start_directory) {
@@ -305,11 +374,27 @@ TEST_F(HostTextFileTest, records_of_a_caller_log) {
   EXPECT_TRUE(rt::file_at_end(1));
 }
 
-TEST_F(HostTextFileTest, a_full_device_is_a_device_error) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", dir.path() + "/FULL");
-  rt::file_open("FULL", 1, -1, rt::OpenMode::Output);
-  EXPECT_EQ(testing_support::error_of([] { rt::file_sink(1).write("x", 1); }), rt::kDeviceIOError);
+// Names that leave drive C: through a symlink, or that are no files, are
+// refused with the error of an inaccessible path, and their targets are untouched.
+TEST_F(HostTextFileTest, a_name_out_of_drive_c_or_of_no_file_is_an_access_error) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir other;
+  other.write("TARGET", "kept\r\n");
+  fs::create_symlink(other.path() + "/TARGET", dir.path() + "/LOG.DEF");
+  fs::create_symlink("../" + fs::path(other.path()).filename().string() + "/TARGET",
+                     dir.path() + "/RELOUT");
+  fs::create_symlink(other.path() + "/MADE", dir.path() + "/DANGLING");
+  ASSERT_EQ(::mkfifo((dir.path() + "/FIFO").c_str(), 0666), 0);
+  for (const char* name : {"LOG.DEF", "RELOUT", "DANGLING", "FIFO"}) {
+    for (rt::OpenMode mode :
+         {rt::OpenMode::Input, rt::OpenMode::Output, rt::OpenMode::Append, rt::OpenMode::Random}) {
+      SCOPED_TRACE(std::string(name) + " mode " + std::to_string(int(mode)));
+      EXPECT_EQ(testing_support::error_of([&] { rt::file_open(name, 1, -1, mode); }),
+                rt::kPathFileAccessError);
+    }
+  }
+  EXPECT_EQ(other.read("TARGET"), "kept\r\n");
+  EXPECT_FALSE(other.exists("MADE"));
 }
 
 TEST_F(HostTextFileTest, missing_things_by_mode) {

@@ -28,8 +28,6 @@ namespace {
 using platform::DosError;
 using platform::FileCall;
 
-constexpr size_t kBlock = 64 * 1024;  // the most bytes one flush of a disk file writes
-
 // Memory files that note the kind of every call, so a sweep knows what it hits.
 class RecordingFiles : public platform::MemoryFiles {
  public:
@@ -40,6 +38,9 @@ class RecordingFiles : public platform::MemoryFiles {
   }
   DosError create(const std::string& n, Handle& h) override {
     return note(FileCall::create, MemoryFiles::create(n, h));
+  }
+  DosError open_replacement(const std::string& n, Handle& h) override {
+    return note(FileCall::open_replacement, MemoryFiles::open_replacement(n, h));
   }
   DosError open_device(const std::string& d, Access a, Handle& h) override {
     return note(FileCall::open_device, MemoryFiles::open_device(d, a, h));
@@ -60,6 +61,9 @@ class RecordingFiles : public platform::MemoryFiles {
     return note(FileCall::size, MemoryFiles::size(h, out));
   }
   DosError close(Handle h) override { return note(FileCall::close, MemoryFiles::close(h)); }
+  DosError sync(Handle h) override { return note(FileCall::sync, MemoryFiles::sync(h)); }
+  DosError commit(Handle h) override { return note(FileCall::commit, MemoryFiles::commit(h)); }
+  DosError discard(Handle h) override { return note(FileCall::discard, MemoryFiles::discard(h)); }
   DosError current_directory(char d, std::string& out) override {
     return note(FileCall::current_directory, MemoryFiles::current_directory(d, out));
   }
@@ -116,8 +120,9 @@ const Fault kFaults[] = {
 
 const char* kind_name(FileCall kind) {
   static const char* const kNames[] = {
-      "any",      "open", "create", "open_device",      "read", "write", "seek",
-      "truncate", "size", "close",  "current_directory"};
+      "any",   "open",  "create", "open_replacement", "open_device",
+      "read",  "write", "seek",   "truncate",         "size",
+      "close", "sync",  "commit", "discard",          "current_directory"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -174,9 +179,10 @@ void check_faulty_run(const Program& p, const ProgramRun& clean, const ProgramRu
   ASSERT_LE(added.size(), complete.size());
   EXPECT_EQ(added, complete.substr(0, added.size())) << "not a prefix of the complete output";
   // A failed write closes its channel: what was in the buffer never comes after
-  // it. (A failure elsewhere lets the end sequence write the buffer out.)
+  // it, and every flush before it handed on whole lines only. (A failure
+  // elsewhere lets the end sequence write the buffer out.)
   if (kind == FileCall::write && fault.short_by == 0 && added.size() != complete.size()) {
-    EXPECT_EQ(added.size() % kBlock, 0u) << "a block written in part";
+    EXPECT_TRUE(added.empty() || added.back() == '\n') << "a line written in part";
   }
 }
 

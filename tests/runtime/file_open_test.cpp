@@ -204,16 +204,24 @@ TEST_F(TextFileTest, append_places_the_write_position) {
     std::string before;
     std::string after;
   };
-  const std::string long_text = "\x1A" + std::string(300, 'a');
+  const std::string long_text = "\x1A" + std::string(298, 'a') + "\r\n";
   const Case cases[] = {
       {"empty file", "", "NEW"},
       {"plain end", "line\r\n", "line\r\nNEW"},
       {"over a final Ctrl-Z", "line\r\n\x1A", "line\r\nNEW"},
-      {"over the first Ctrl-Z, the rest stays", "ab\032cd\032efgh", "abNEW\032efgh"},
+      {"over the first Ctrl-Z, the rest stays", "ab\r\n\032cd\032efgh", "ab\r\nNEW\032efgh"},
       {"a Ctrl-Z before the last 128 bytes is not looked at", long_text, long_text + "NEW"},
       {"a Ctrl-Z at the start of the last 128 bytes",
+       std::string(70, 'a') + "\r\n\x1A" + std::string(127, 'b'),
+       std::string(70, 'a') + "\r\nNEW" + std::string(125, 'b')},
+      // A last line left without its line end (a crash, an editor) is ended
+      // first, so that the first new line does not join it.
+      {"a last line without a line end", "line", "line\r\nNEW"},
+      {"a last line ended by a CR alone", "line\r", "line\r\nNEW"},
+      {"an unended line before a Ctrl-Z", "line\x1A", "line\r\nNEW"},
+      {"an unended line before the Ctrl-Z at the start of the last 128 bytes",
        std::string(72, 'a') + "\x1A" + std::string(127, 'b'),
-       std::string(72, 'a') + "NEW" + std::string(125, 'b')},
+       std::string(72, 'a') + "\r\nNEW" + std::string(123, 'b')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,6 +231,13 @@ TEST_F(TextFileTest, append_places_the_write_position) {
     rt::file_close({2});
     EXPECT_EQ(file("LOG.DEF"), c.after);
   }
+}
+
+TEST_F(TextFileTest, append_of_nothing_leaves_an_unended_line_as_it_is) {
+  file("LOG.DEF") = "line";
+  rt::file_open("LOG.DEF", 2, -1, OpenMode::Append);
+  rt::file_close({2});
+  EXPECT_EQ(file("LOG.DEF"), "line");
 }
 
 TEST_F(TextFileTest, append_creates_a_missing_file) {

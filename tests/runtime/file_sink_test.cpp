@@ -84,4 +84,31 @@ TEST_F(TextFileTest, sink_column_sees_only_the_bytes_just_written) {
   EXPECT_EQ(file("OUT.TXT").size(), 65536u + 1 + 40 * 41 / 2);
 }
 
+// A flush before the close hands the file whole lines only, so that a program
+// killed at any moment leaves whole lines; a single line longer than the buffer
+// is written as it fills.
+TEST_F(TextFileTest, flushes_before_the_close_write_whole_lines) {
+  file("LOG.DEF") = "OLD\r\n";
+  rt::file_open("LOG.DEF", 1, -1, OpenMode::Append);
+  std::string text = "OLD\r\n";
+  size_t flushes = 0;
+  for (int i = 0; text.size() < 300000; ++i) {
+    std::string line = "C:\\UP\\F" + std::to_string(i) + ".ZIP  CALLER " + std::to_string(i);
+    put(1, line);
+    rt::file_sink(1).line_end();
+    text += line + "\r\n";
+    const std::string& now = file("LOG.DEF");
+    if (now.size() == 5) continue;
+    ++flushes;
+    ASSERT_EQ(now.back(), '\n') << "a line written in part, after " << now.size() << " bytes";
+    ASSERT_EQ(now, text.substr(0, now.size()));
+  }
+  EXPECT_GT(flushes, 3u);
+  const std::string long_line(150000, 'x');
+  put(1, long_line);
+  EXPECT_GE(file("LOG.DEF").size(), text.size() + 65536 / 2) << "a long line waits for nothing";
+  rt::file_close({1});
+  EXPECT_EQ(file("LOG.DEF"), text + long_line) << "the close writes the rest, unended";
+}
+
 }  // namespace
