@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/host_exit.h"
+#include "platform/host_locks.h"
 #include "platform/host_paths.h"
 
 namespace platform {
@@ -59,47 +60,6 @@ DosError dos_error(int err) {
     default:
       return DosError::device_error;  // EIO and every other failure of the drive
   }
-}
-
-// ---- Locks ----------------------------------------------------------------------
-//
-// Byte-range locks of the open file description (OFD locks: held by the
-// descriptor, not the process, and never dropped by closing another
-// descriptor of the file). A writer holds one byte far beyond any data for as
-// long as its file is open: a second writer's open fails at once. Each write
-// takes the data range exclusively and each block read takes it shared, for
-// that call only, so a reader never sees a write half done (writes are of
-// whole lines) and never keeps a writer waiting longer than one read. NFS
-// emulates flock with byte-range locks on the whole file; the two kinds here
-// never overlap, so readers and the held writer byte stay apart there too.
-
-constexpr off_t kWriterByte = off_t(1) << 62;  // held by the one writer
-constexpr off_t kDataRange = kWriterByte;      // bytes [0, kDataRange) of the file
-
-enum class LockResult { taken, held_elsewhere, no_locks };
-
-LockResult lock(int fd, short type, off_t start, off_t length, bool wait) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = start;
-  range.l_len = length;
-  int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
-  for (;;) {
-    if (::fcntl(fd, command, &range) == 0) return LockResult::taken;
-    if (errno == EINTR) continue;
-    if (errno == EINVAL && (command == F_OFD_SETLK || command == F_OFD_SETLKW)) {
-      command = wait ? F_SETLKW : F_SETLK;  // a kernel without OFD locks
-      continue;
-    }
-    // A file system without locks (an NFS mount without its lock service)
-    // keeps no writer out: the file is used as before.
-    return errno == EAGAIN || errno == EACCES ? LockResult::held_elsewhere : LockResult::no_locks;
-  }
-}
-
-void unlock_data(int fd) {
-  lock(fd, F_UNLCK, 0, kDataRange, false);
 }
 
 // ---- The host files -------------------------------------------------------------
@@ -209,7 +169,7 @@ class HostFiles : public DosFiles {
     got = 0;
     OpenFile* file = find(h);
     bool locked = file != nullptr && file->guarded &&
-                  lock(h, F_RDLCK, 0, kDataRange, true) == LockResult::taken;
+                  lock_range(h, F_RDLCK, 0, kDataRange, true) == LockResult::taken;
     ssize_t r;
     do {
       r = ::read(h, buffer, n);
@@ -227,7 +187,7 @@ class HostFiles : public DosFiles {
     written = 0;
     OpenFile* file = find(h);
     bool locked = file != nullptr && file->guarded &&
-                  lock(h, F_WRLCK, 0, kDataRange, true) == LockResult::taken;
+                  lock_range(h, F_WRLCK, 0, kDataRange, true) == LockResult::taken;
     const char* p = static_cast<const char*>(bytes);
     int err = 0;
     while (written < n) {
@@ -394,7 +354,7 @@ class HostFiles : public DosFiles {
     file.path = rel;
     file.guarded = true;
     if ((flags & O_ACCMODE) != O_RDONLY) {
-      LockResult held = lock(fd, F_WRLCK, kWriterByte, 1, false);
+      LockResult held = lock_range(fd, F_WRLCK, kWriterByte, 1, false);
       if (held == LockResult::held_elsewhere) {
         ::close(fd);
         return refuse(rel, "another program is writing it", DosError::sharing_violation);
@@ -423,7 +383,8 @@ class HostFiles : public DosFiles {
         return fail(file.path, errno);
       }
       if (!exists) file.created = true;
-      if (lock(file.target_fd, F_WRLCK, kWriterByte, 1, false) == LockResult::held_elsewhere) {
+      if (lock_range(file.target_fd, F_WRLCK, kWriterByte, 1, false) ==
+          LockResult::held_elsewhere) {
         return refuse(file.path, "another program is writing it", DosError::sharing_violation);
       }
       if (still_there(file.dir_fd, file.leaf, file.target_fd)) return DosError::none;
@@ -447,7 +408,7 @@ class HostFiles : public DosFiles {
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       return refuse(temp_path, "not a regular file", DosError::access_denied);
     }
-    if (lock(file.fd, F_WRLCK, kWriterByte, 1, false) == LockResult::held_elsewhere ||
+    if (lock_range(file.fd, F_WRLCK, kWriterByte, 1, false) == LockResult::held_elsewhere ||
         !still_there(file.dir_fd, file.temp_leaf, file.fd)) {
       return refuse(temp_path, "another program is writing it", DosError::sharing_violation);
     }
