@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host_files.h"
-
 namespace platform {
 
 namespace {
@@ -65,12 +63,7 @@ bool make_script_platform(HostPlatform& out, const std::string& program, std::st
   out.output_is_console = false;
   out.display = std::make_unique<ReportDisplay>(program);
   out.keyboard = std::make_unique<NoKeys>();
-  out.files = make_host_files(".");
-  if (!out.files) {
-    error = "cannot use the current directory as drive C:";
-    return false;
-  }
-  return true;
+  return open_start_directory_files(out, error);
 }
 
 }  // namespace platform

@@ -99,6 +99,13 @@ std::unique_ptr<Display> make_display(bool input_is_console, bool output_is_cons
 
 }  // namespace
 
+bool open_start_directory_files(HostPlatform& out, std::string& error) {
+  out.files = make_host_files(".");
+  if (out.files) return true;
+  error = "cannot use the current directory as drive C:";
+  return false;
+}
+
 void open_closed_standard_streams(bool standard_output_too) {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fd == STDOUT_FILENO && !standard_output_too) continue;
@@ -130,12 +137,7 @@ bool make_host_platform(HostPlatform& out, std::string& error) {
   if (!out.display) return false;
   out.keyboard = out.input_is_console ? make_terminal_keyboard(STDIN_FILENO)
                                       : make_stream_keyboard(STDIN_FILENO);
-  out.files = make_host_files(".");
-  if (!out.files) {
-    error = "cannot use the current directory as drive C:";
-    return false;
-  }
-  return true;
+  return open_start_directory_files(out, error);
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ struct HostPlatform {
 // First of all, a standard stream that is closed is opened on /dev/null.
 bool make_host_platform(HostPlatform& out, std::string& error);
 
+// The host files of the start directory, as drive C:, into out; false with a
+// message when the directory cannot be used.
+bool open_start_directory_files(HostPlatform& out, std::string& error);
+
 // Opens /dev/null on each of the standard streams 0 to 2 that is closed, so that
 // no descriptor the program opens later (its wake pipe, a file) takes a
 // standard stream's number: a closed standard input then reads as the end of
