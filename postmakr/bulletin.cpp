@@ -37,30 +37,24 @@ void write_rule(int channel, const BulletinConfig& config) {
 
 }  // namespace
 
-UploadColumns parse_upload_line(rt::TextView line) {
-  UploadColumns columns;
-  parse_upload_line(line, 0, columns);
-  return columns;
-}
-
-void parse_upload_line(rt::TextView line, float line_number, UploadColumns& columns) {
+UploadColumns parse_upload_line(rt::TextView line, float line_number) {
   // Positions are whole numbers well inside a single-precision real, so p - 1,
   // p + 1 and q - 1 are exact as plain integers. Where a count would be -1 (no
   // blank, no double blank), text_left's "Illegal function call" is raised
-  // after the diagnostic that says which line and why. The cuts are views; only
-  // the four column texts are copied, into storage used again.
+  // after the diagnostic that says which line and why.
+  UploadColumns columns;
   int p = rt::text_find(line, " ");
   if (p == 0) [[unlikely]]
     refuse_uncut_line(line, line_number);
-  columns.file.assign(rt::text_trim_view(rt::text_left_view(line, p - 1)));
+  columns.file = rt::text_trim_view(rt::text_left_view(line, p - 1));
   rt::TextView window = rt::text_trim_left_view(rt::text_mid_view(line, p + 1, kUploaderWindow));
   int q = rt::text_find(window, "  ");
   if (q == 0) [[unlikely]]
     refuse_uncut_line(line, line_number);
-  columns.uploader.assign(rt::text_trim_view(rt::text_left_view(window, q - 1)));
-  columns.date.assign(
-      rt::text_left_view(rt::text_trim_left_view(rt::text_right_view(line, 21)), 10));
-  columns.time.assign(rt::text_right_view(line, 8));
+  columns.uploader = rt::text_trim_view(rt::text_left_view(window, q - 1));
+  columns.date = rt::text_left_view(rt::text_trim_left_view(rt::text_right_view(line, 21)), 10);
+  columns.time = rt::text_right_view(line, 8);
+  return columns;
 }
 
 rt::Text uncut_line_text(rt::TextView line, float line_number) {

@@ -8,18 +8,20 @@
 
 namespace postmakr {
 
-// The four column texts cut from one upload-log item.
+// The four column texts cut from one upload-log item: views into the item, so
+// valid as long as it is (its row is written before the next item is read).
 struct UploadColumns {
-  rt::Text file, uploader, date, time;
+  rt::TextView file;      // the path, before the first blank
+  rt::TextView uploader;  // up to the double blank in the 31 characters after it
+  rt::TextView date;      // 10 characters from the end's last 21, blanks skipped
+  rt::TextView time;      // the last 8 characters
 };
 
-// Cuts an item into its columns ("Illegal function call" where it cannot).
+// Cuts an item into its columns ("Illegal function call" where it cannot, after
+// the item's diagnostic, with line_number (0: none)).
 // Example: 'E:\UP\GAME.ZIP  JOHN DOE  ??-??-????  09:41 PM' gives 'E:\UP\GAME.ZIP',
 // 'JOHN DOE', '??-??-????' and '09:41 PM'.
-UploadColumns parse_upload_line(rt::TextView line);
-// The same into columns, whose texts' storage is used again (one per run); an
-// item it cannot cut gets its diagnostic, with line_number (0: none), first.
-void parse_upload_line(rt::TextView line, float line_number, UploadColumns& columns);
+UploadColumns parse_upload_line(rt::TextView line, float line_number = 0);
 // Why an item cannot be cut, and the fix, for a diagnostic and for --check:
 // 'UPLOADLG.DEF:17: cannot cut "<the item>": <why>; fix: <fix>' (no number for a
 // line_number of 0), in the code page as the item is; empty for an item that

@@ -57,14 +57,14 @@ void postmakr_main() {
   rt::statement();
   float line_counter = 1;
   rt::TextView line;      // the item as the channel holds it, until the next read
-  UploadColumns columns;  // one set of columns for every line: its storage is used again
+  UploadColumns columns;  // cut from the line, so valid as long as it is
   for (;;) {
     rt::statement();
     if (rt::file_at_end(kUploadLogChannel)) break;
     rt::statement();
     line = rt::file_read_item_view(kUploadLogChannel);
     rt::statement();
-    parse_upload_line(line, line_counter, columns);
+    columns = parse_upload_line(line, line_counter);
     rt::statement();
     write_bulletin_row(kBulletinChannel, config, columns);
     rt::statement();
