@@ -87,62 +87,224 @@ size_t printable_run_end(const uint8_t* bytes, size_t i, size_t n) {
 #endif
 }
 
-// ---- first_match ----
+// ---- trimmed_end, trimmed_start ----
 
-// The texts searched are short (records, log lines). For a pattern of two bytes
-// or more, a block of starts at a time is tested on the pattern's first, second
-// and last byte, which almost never all match by chance (a log line's directory
-// often holds a file name's first and last letter 8 apart), and only the starts
-// that do are compared whole. Blocks of 32 starts on processors with AVX2 for
-// the common short texts, else 16; texts with too few starts for a block are
-// searched byte by byte. Each search is a function of its own, so that
-// first_match stays a small dispatcher.
+size_t trimmed_end_bytewise(const char* t, size_t n) {
+  while (n > 0 && t[n - 1] == ' ') --n;
+  return n;
+}
+
+size_t trimmed_start_bytewise(const char* t, size_t n) {
+  size_t i = 0;
+  while (i < n && t[i] == ' ') ++i;
+  return i;
+}
 
 namespace {
 
+constexpr uint64_t kBlanks = 0x2020202020202020ull;
+
+// The eight bytes from at, each 0 where it is a blank.
+uint64_t not_blank(const char* at) {
+  uint64_t eight;
+  std::memcpy(&eight, at, sizeof eight);
+  return eight ^ kBlanks;
+}
+
+}  // namespace
+
+// Eight bytes a step from the end: a record's trailing blanks are many.
+size_t trimmed_end_words(const char* t, size_t n) {
+  for (; n >= 8; n -= 8) {
+    const uint64_t left = not_blank(t + n - 8);
+    if (left == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return n - static_cast<size_t>(std::countl_zero(left) / 8);
+    } else {
+      return n - 8 + trimmed_end_bytewise(t + n - 8, 8);
+    }
+  }
+  return trimmed_end_bytewise(t, n);
+}
+
+size_t trimmed_start_words(const char* t, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t left = not_blank(t + i);
+    if (left == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return i + static_cast<size_t>(std::countr_zero(left) / 8);
+    } else {
+      return i + trimmed_start_bytewise(t + i, 8);
+    }
+  }
+  return i + trimmed_start_bytewise(t + i, n - i);
+}
+
+// Most texts a trim is given have none or one blank at that end: two bytes
+// tell, and only a longer run is taken a word at a time.
+size_t trimmed_end(const char* t, size_t n) {
+  if (n == 0 || t[n - 1] != ' ') return n;
+  if (n == 1 || t[n - 2] != ' ') return n - 1;
+  return trimmed_end_words(t, n - 2);
+}
+
+size_t trimmed_start(const char* t, size_t n) {
+  if (n == 0 || t[0] != ' ') return 0;
+  if (n == 1 || t[1] != ' ') return 1;
+  return 2 + trimmed_start_words(t + 2, n - 2);
+}
+
+// ---- first_match ----
+
+// The texts searched are short (records, log lines). A block of starts at a
+// time is tested on the pattern's first, second and last byte, which almost
+// never all match by chance (a log line's directory often holds a file name's
+// first and last letter 8 apart), and only the starts that do are compared
+// whole. Up to 64 starts are tested in a few blocks, some from the front and
+// some ending at the last start, overlapping, into one mask of start offsets
+// (the same blocks for every text of about the same size, so no branch
+// depends on the text); more go block by block, out of line. Blocks of 32
+// starts where there is AVX2 and the text has enough of them, else of 16;
+// texts with fewer than 16 starts go to memchr. Each search is a function of
+// its own, so that first_match stays a small dispatcher.
+
+namespace {
+
+template <typename Word>
+Word load(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether a[0, n) and b[0, n) hold the same bytes, for n of 2 or more: the
+// middles the searches confirm are short, so two overlapping words of the
+// widest size that fits compare them, without a call.
+bool same_bytes(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    return load<uint64_t>(a) == load<uint64_t>(b) &&
+           load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
+  }
+  if (n >= 4) {
+    return load<uint32_t>(a) == load<uint32_t>(b) &&
+           load<uint32_t>(a + n - 4) == load<uint32_t>(b + n - 4);
+  }
+  return load<uint16_t>(a) == load<uint16_t>(b) &&
+         load<uint16_t>(a + n - 2) == load<uint16_t>(b + n - 2);
+}
+
 // The first candidate start of mask (starts from base) whose middle bytes match
-// too; the compare is out of line, since most masks hold no candidate at all.
+// too, for a pattern of four bytes or more; out of line, so that the searches,
+// whose masks mostly hold no candidate at all, keep a small frame.
 [[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
                                               std::string_view pattern) {
   for (; mask != 0; mask &= mask - 1) {
     const char* at = base + std::countr_zero(mask);
-    if (pattern.size() <= 2 || std::memcmp(at + 1, pattern.data() + 1, pattern.size() - 2) == 0) {
-      return at;
-    }
+    if (same_bytes(at + 1, pattern.data() + 1, pattern.size() - 2)) return at;
   }
   return nullptr;
 }
 
+// The first match among the candidates of mask. The probes test every byte of
+// a pattern of up to three bytes, so there each candidate is a match.
 inline const char* confirmed(uint64_t mask, const char* base, std::string_view pattern) {
-  return mask == 0 ? nullptr : first_confirmed(mask, base, pattern);
+  if (mask == 0) return nullptr;
+  if (pattern.size() <= 3) return base + std::countr_zero(mask);
+  return first_confirmed(mask, base, pattern);
 }
 
 #if defined(__SSE2__)
+// The pattern's first, second and last byte in every lane of a block (the
+// second is the first again for a pattern of one or two bytes, the last the
+// first for one of one byte), and where the second and last stand.
+struct Probes16 {
+  __m128i first, second, last;
+  size_t second_at, last_at;
+};
+
+[[gnu::always_inline]] inline Probes16 probes16(std::string_view pattern) {
+  const size_t second_at = pattern.size() > 2 ? 1 : 0;
+  return {_mm_set1_epi8(pattern.front()), _mm_set1_epi8(pattern[second_at]),
+          _mm_set1_epi8(pattern.back()), second_at, pattern.size() - 1};
+}
+
 // The candidate starts among the 16 from at: a bit for each where the text
-// holds the pattern's first, second and last byte in place (the second is
-// the first again for a two-byte pattern).
-unsigned candidates(const char* at, size_t length, __m128i first, __m128i second, __m128i last) {
+// holds the three probes in place.
+[[gnu::always_inline]] inline unsigned candidates(const char* at, const Probes16& p) {
   const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + (length > 2)));
-  const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 1));
+  const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.second_at));
+  const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.last_at));
   const __m128i both_ends =
-      _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last));
+      _mm_and_si128(_mm_cmpeq_epi8(heads, p.first), _mm_cmpeq_epi8(tails, p.last));
   return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(both_ends, _mm_cmpeq_epi8(nexts, second))));
+      _mm_movemask_epi8(_mm_and_si128(both_ends, _mm_cmpeq_epi8(nexts, p.second))));
+}
+
+// The candidates of 16 to 64 starts (15 <= last_start < 64) in one mask.
+[[gnu::always_inline]] inline uint64_t short_candidates(const char* t, size_t last_start,
+                                                        const Probes16& p) {
+  const size_t back = last_start - 15;
+  uint64_t mask = candidates(t, p) | uint64_t{candidates(t + back, p)} << back;
+  if (last_start >= 31) {
+    mask |= uint64_t{candidates(t + 16, p)} << 16 | uint64_t{candidates(t + back - 16, p)}
+                                                        << (back - 16);
+  }
+  return mask;
+}
+
+// A text of more than 64 starts, 16 at a time, the last block ending at the
+// last start (it tests some starts again, which found nothing the first time
+// either).
+[[gnu::noinline]] const char* first_match_blocks16(const char* t, size_t last_start,
+                                                   std::string_view pattern) {
+  const Probes16 p = probes16(pattern);
+  size_t i = 0;
+  for (; i + 15 <= last_start; i += 16) {
+    if (const char* at = confirmed(candidates(t + i, p), t + i, pattern)) return at;
+  }
+  if (i > last_start) return nullptr;
+  const size_t from = last_start - 15;
+  return confirmed(candidates(t + from, p), t + from, pattern);
 }
 #endif
 
 #if BBS_HAVE_AVX2_PATH
+// Probes16 for blocks of 32.
+struct Probes32 {
+  __m256i first, second, last;
+  size_t second_at, last_at;
+};
+
+BBS_AVX2 inline Probes32 probes32(std::string_view pattern) {
+  const size_t second_at = pattern.size() > 2 ? 1 : 0;
+  return {_mm256_set1_epi8(pattern.front()), _mm256_set1_epi8(pattern[second_at]),
+          _mm256_set1_epi8(pattern.back()), second_at, pattern.size() - 1};
+}
+
 // candidates for the 32 starts from at.
-BBS_AVX2 uint32_t candidates32(const char* at, size_t length, __m256i first, __m256i second,
-                               __m256i last) {
+BBS_AVX2 inline uint32_t candidates32(const char* at, const Probes32& p) {
   const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i nexts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + (length > 2)));
-  const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + length - 1));
+  const __m256i nexts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.second_at));
+  const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.last_at));
   const __m256i both_ends =
-      _mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last));
+      _mm256_and_si256(_mm256_cmpeq_epi8(heads, p.first), _mm256_cmpeq_epi8(tails, p.last));
   return static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_and_si256(both_ends, _mm256_cmpeq_epi8(nexts, second))));
+      _mm256_movemask_epi8(_mm256_and_si256(both_ends, _mm256_cmpeq_epi8(nexts, p.second))));
+}
+
+// first_match_blocks16 with blocks of 32, for texts of more than 64 starts.
+[[gnu::noinline]] BBS_AVX2 const char* first_match_blocks32(const char* t, size_t last_start,
+                                                            std::string_view pattern) {
+  const Probes32 p = probes32(pattern);
+  size_t i = 0;
+  for (; i + 31 <= last_start; i += 32) {
+    if (const char* at = confirmed(candidates32(t + i, p), t + i, pattern)) return at;
+  }
+  if (i > last_start) return nullptr;
+  const size_t from = last_start - 31;
+  return confirmed(candidates32(t + from, p), t + from, pattern);
 }
 #endif
 
@@ -157,7 +319,7 @@ BBS_AVX2 uint32_t candidates32(const char* at, size_t length, __m256i first, __m
   const size_t rest = pattern.size() - 1;
   while (p <= end) {
     p = static_cast<const char*>(std::memchr(p, head, size_t(end - p) + 1));
-    if (p == nullptr) return nullptr;
+    if (p == nullptr || rest == 0) return p;
     if (std::memcmp(p + 1, pattern.data() + 1, rest) == 0) return p;
     ++p;
   }
@@ -165,68 +327,41 @@ BBS_AVX2 uint32_t candidates32(const char* at, size_t length, __m256i first, __m
 }
 
 #if defined(__SSE2__)
-// 16 starts a step: up to 64 starts in blocks from the front and blocks that end
-// at the last start, overlapping, in one mask of start offsets (the same blocks
-// for every text of about the same size, so no branch depends on the text);
-// longer texts block by block.
+// 16 starts a block.
 [[gnu::noinline]] const char* first_match_sse2(const char* t, size_t last_start,
                                                std::string_view pattern) {
-  const size_t length = pattern.size();
-  const __m128i first = _mm_set1_epi8(pattern.front());
-  const __m128i second = _mm_set1_epi8(pattern[length > 2 ? 1 : 0]);
-  const __m128i last = _mm_set1_epi8(pattern.back());
-  if (last_start < 64) {
-    const size_t back = last_start - 15;
-    uint64_t mask = candidates(t, length, first, second, last) |
-                    uint64_t{candidates(t + back, length, first, second, last)} << back;
-    if (last_start >= 31) {
-      mask |= uint64_t{candidates(t + 16, length, first, second, last)} << 16 |
-              uint64_t{candidates(t + back - 16, length, first, second, last)} << (back - 16);
-    }
-    return confirmed(mask, t, pattern);
-  }
-  size_t i = 0;
-  for (; i + 15 <= last_start; i += 16) {
-    if (const char* at = confirmed(candidates(t + i, length, first, second, last), t + i, pattern))
-      return at;
-  }
-  if (i > last_start) return nullptr;
-  // The last starts, in one block that ends at the last start (it tests some
-  // starts again, which found nothing the first time either).
-  const size_t from = last_start - 15;
-  return confirmed(candidates(t + from, length, first, second, last), t + from, pattern);
+  if (last_start >= 64) return first_match_blocks16(t, last_start, pattern);
+  return confirmed(short_candidates(t, last_start, probes16(pattern)), t, pattern);
 }
 #endif
 
 #if BBS_HAVE_AVX2_PATH
-// The sse2 form's search of up to 64 starts in two blocks of 32, the second
-// block ending at the last start. Longer texts, which the scans seldom meet, go
-// block by block in 16s.
-BBS_AVX2 const char* first_match_avx2(const char* t, size_t last_start, std::string_view pattern) {
-  const size_t length = pattern.size();
-  const __m256i first = _mm256_set1_epi8(pattern.front());
-  const __m256i second = _mm256_set1_epi8(pattern[length > 2 ? 1 : 0]);
-  const __m256i last = _mm256_set1_epi8(pattern.back());
+// Up to 64 starts in two blocks of 32, the second ending at the last start, or
+// for fewer than 32 in blocks of 16. More starts go 32 at a time.
+[[gnu::noinline]] BBS_AVX2 const char* first_match_avx2(const char* t, size_t last_start,
+                                                        std::string_view pattern) {
+  if (last_start - 31 > 63 - 31) [[unlikely]] {
+    if (last_start >= 64) return first_match_blocks32(t, last_start, pattern);
+    return confirmed(short_candidates(t, last_start, probes16(pattern)), t, pattern);
+  }
   const size_t back = last_start - 31;
-  const uint64_t mask = candidates32(t, length, first, second, last) |
-                        uint64_t{candidates32(t + back, length, first, second, last)} << back;
+  const Probes32 p = probes32(pattern);
+  const uint64_t mask = candidates32(t, p) | uint64_t{candidates32(t + back, p)} << back;
   return confirmed(mask, t, pattern);
 }
 #endif
 
-// Blocks of 32 starts for the common short texts where there is AVX2, else of
-// 16; byte by byte for one-byte patterns and texts too short for a block.
+// The widest blocks the machine has; memchr for texts of fewer than 16 starts.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern) {
-  if (pattern.size() < 2) return first_match_bytewise(t, last_start, pattern);
+  if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
 #if BBS_HAVE_AVX2_PATH
-  if (last_start >= 31 && last_start < 64 && simd::has_avx2) {
-    return first_match_avx2(t, last_start, pattern);
-  }
+  if (simd::has_avx2) return first_match_avx2(t, last_start, pattern);
 #endif
 #if defined(__SSE2__)
-  if (last_start >= 15) return first_match_sse2(t, last_start, pattern);
-#endif
+  return first_match_sse2(t, last_start, pattern);
+#else
   return first_match_bytewise(t, last_start, pattern);
+#endif
 }
 
 }  // namespace rt::scan

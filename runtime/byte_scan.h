@@ -25,13 +25,26 @@ size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n);
 size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n);
 #endif
 
+// The end of t[0, n) once its trailing blanks (20h) are left out: the place
+// after its last byte that is not a blank, 0 when every byte is one.
+size_t trimmed_end(const char* t, size_t n);
+// The first byte of t[0, n) that is not a blank, n when every byte is one.
+size_t trimmed_start(const char* t, size_t n);
+
+// The forms the trims choose from, for the test that holds them against each
+// other.
+size_t trimmed_end_bytewise(const char* t, size_t n);
+size_t trimmed_end_words(const char* t, size_t n);
+size_t trimmed_start_bytewise(const char* t, size_t n);
+size_t trimmed_start_words(const char* t, size_t n);
+
 // The first start in t[0, last_start] where t holds pattern, nullptr where none
 // does. The pattern is not empty and fits in t from each of those starts.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern);
 
 // The forms first_match chooses from, for the test that holds them against each
-// other: any text and pattern; patterns of two bytes or more in texts with at
-// least 16 starts (last_start >= 15); the same with 32 to 64 starts.
+// other: any text and pattern; the vector forms texts with at least 16 starts
+// (last_start >= 15).
 const char* first_match_bytewise(const char* t, size_t last_start, std::string_view pattern);
 #if defined(__SSE2__)
 const char* first_match_sse2(const char* t, size_t last_start, std::string_view pattern);

@@ -243,9 +243,9 @@ double decimal_value(TextView text, size_t pos) {
 }  // namespace
 
 int text_find(TextView text, TextView pattern) {
-  if (text.empty()) return 0;
-  if (pattern.empty()) return 1;
-  if (pattern.size() > text.size()) return 0;
+  // An empty pattern, or one longer than the text, has no start to try: the
+  // empty one is found at position 1 of any text but the empty one.
+  if (pattern.size() - 1 >= text.size()) return pattern.empty() && !text.empty() ? 1 : 0;
   const char* t = text.data();
   const size_t last_start = text.size() - pattern.size();  // the last place a match can start
   const char* at = scan::first_match(t, last_start, pattern);
@@ -272,13 +272,13 @@ TextView text_mid_view(TextView text, int s, int n) {
 }
 
 TextView text_trim_left_view(TextView text) {
-  size_t first = text.find_first_not_of(' ');
-  return first == TextView::npos ? TextView() : TextView(text.data() + first, text.size() - first);
+  const size_t first = scan::trimmed_start(text.data(), text.size());
+  return first == text.size() ? TextView() : TextView(text.data() + first, text.size() - first);
 }
 
 TextView text_trim_right_view(TextView text) {
-  size_t last = text.find_last_not_of(' ');
-  return last == TextView::npos ? TextView() : TextView(text.data(), last + 1);
+  const size_t end = scan::trimmed_end(text.data(), text.size());
+  return end == 0 ? TextView() : TextView(text.data(), end);
 }
 
 TextView text_trim_view(TextView text) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -52,27 +51,72 @@ TEST(PrintableRunEnd, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kPrintable, expect_printable_runs_agree);
 }
 
-// A form of first_match and the texts it takes: patterns of at least
-// shortest_pattern bytes, with fewest_starts to most_starts places to start.
+using Trim = size_t(const char*, size_t);
+
+const ScanForm<Trim> kTrimmedEndForms[] = {
+    {"words", rt::scan::trimmed_end_words},
+    {"chosen", rt::scan::trimmed_end},
+};
+const ScanForm<Trim> kTrimmedStartForms[] = {
+    {"words", rt::scan::trimmed_start_words},
+    {"chosen", rt::scan::trimmed_start},
+};
+
+// Mostly blanks, so that the runs to trim are long, and the bytes one bit away
+// from a blank.
+constexpr uint8_t kTrimBytes[] = {0x20, 0x20, 0x20, 0x20, 0x00, 0x21, 0xA0, 'a'};
+
+// Every form trims where the plain one does, at both ends.
+void expect_trims_agree(EdgeBuffer<uint8_t>& bytes) {
+  const char* t = reinterpret_cast<const char*>(bytes.data());
+  const size_t n = bytes.size();
+  const size_t end = rt::scan::trimmed_end_bytewise(t, n);
+  const size_t start = rt::scan::trimmed_start_bytewise(t, n);
+  for_each_form(kTrimmedEndForms,
+                [&](Trim* trim) { ASSERT_EQ(trim(t, n), end) << "length " << n; });
+  for_each_form(kTrimmedStartForms,
+                [&](Trim* trim) { ASSERT_EQ(trim(t, n), start) << "length " << n; });
+}
+
+TEST(Trims, forms_agree_at_the_edges) {
+  testing_support::for_each_edge_input(kTrimBytes, expect_trims_agree);
+  // Blanks only, and one byte that is not a blank in each place of them.
+  testing_support::for_each_edge_shape([](size_t offset, size_t n) {
+    EdgeBuffer<uint8_t> bytes(offset, n);
+    std::fill(bytes.begin(), bytes.end(), uint8_t{0x20});
+    expect_trims_agree(bytes);
+    for (size_t at = 0; at < n; ++at) {
+      bytes[at] = 'a';
+      expect_trims_agree(bytes);
+      bytes[at] = 0x20;
+    }
+  });
+}
+
+TEST(Trims, forms_agree_on_random_input) {
+  testing_support::for_each_random_input(kTrimBytes, expect_trims_agree);
+}
+
+// A form of first_match and the texts it takes: those with at least
+// fewest_starts places to start.
 struct FirstMatchForm {
   testing_support::ScanForm<const char*(const char*, size_t, std::string_view)> form;
-  size_t shortest_pattern = 1;
   size_t fewest_starts = 1;
-  size_t most_starts = std::numeric_limits<size_t>::max();
 };
 
 const FirstMatchForm kFirstMatchForms[] = {
     {{"bytewise", rt::scan::first_match_bytewise}},
 #if defined(__SSE2__)
-    {{"sse2", rt::scan::first_match_sse2}, 2, 16},
+    {{"sse2", rt::scan::first_match_sse2}, 16},
 #endif
 #if BBS_HAVE_AVX2_PATH
-    {{"avx2", rt::scan::first_match_avx2, true}, 2, 32, 64},
+    {{"avx2", rt::scan::first_match_avx2, true}, 16},
 #endif
 };
 
 // Patterns whose first, second and last bytes are the boundary bytes too, of
-// the lengths where the forms differ (one byte, two, three, longer than a block).
+// the lengths where the forms differ (one byte, two, three, longer than a
+// block) and where the compare of the middle takes words of each size.
 const std::string kPatterns[] = {
     "\x80",
     "ab",
@@ -80,8 +124,17 @@ const std::string kPatterns[] = {
     "\x1F\x20\x7F",
     {'a', '\xFF', 'a'},
     "aab",
+    "a\x80\x7F"
+    "b",
     "\xFF\x80\xFF\x80\x1F",
+    "ab\x20\x20\x1F"
+    "ab",
+    "a\x80\x80\x80\x80\x80\x80\x80\x80"
+    "b",
+    "\x7F\x20\x20"
+    "ababab\x20\x20\x80\x80\x7F",
     std::string(17, 'a') + "b",
+    "ab" + std::string(21, '\x80') + "b",
 };
 
 // The bytes the texts are made of: the patterns' own, so that near misses are
@@ -98,8 +151,7 @@ void expect_first_matches_agree(EdgeBuffer<uint8_t>& bytes, const std::string& p
   const char* expected = found == std::string_view::npos ? nullptr : text.data() + found;
   for (const FirstMatchForm& each : kFirstMatchForms) {
     const size_t starts = last_start + 1;
-    if (!testing_support::runs_here(each.form) || pattern.size() < each.shortest_pattern ||
-        starts < each.fewest_starts || starts > each.most_starts) {
+    if (!testing_support::runs_here(each.form) || starts < each.fewest_starts) {
       continue;
     }
     ASSERT_EQ(each.form.scan(text.data(), last_start, pattern), expected)
@@ -127,7 +179,28 @@ TEST(FirstMatch, forms_agree_at_the_edges) {
   }
 }
 
-// Random texts of up to 300 bytes, where the sse2 form goes block by block.
+// A text that holds the pattern but for one byte of its middle, at every place
+// of each edge length: the forms agree that that is no match.
+TEST(FirstMatch, forms_agree_on_a_middle_one_byte_off) {
+  for (const std::string& pattern : kPatterns) {
+    SCOPED_TRACE(testing::PrintToString(pattern));
+    for (size_t off = 1; off + 1 < pattern.size(); ++off) {
+      std::string near = pattern;
+      near[off] = near[off] == 'b' ? 'a' : 'b';
+      testing_support::for_each_edge_shape([&](size_t offset, size_t n) {
+        if (offset % 8 != 0 || near.size() > n) return;  // each lane: the place moves
+        for (size_t at = 0; at + near.size() <= n; ++at) {
+          EdgeBuffer<uint8_t> bytes(offset, n);
+          std::fill(bytes.begin(), bytes.end(), uint8_t{0x20});
+          std::copy(near.begin(), near.end(), bytes.begin() + at);
+          expect_first_matches_agree(bytes, pattern);
+        }
+      });
+    }
+  }
+}
+
+// Random texts of up to 300 bytes, where the vector forms go block by block.
 TEST(FirstMatch, forms_agree_on_random_input) {
   for (const std::string& pattern : kPatterns) {
     SCOPED_TRACE(testing::PrintToString(pattern));
