@@ -3,6 +3,8 @@
 // caller, and hands on one UploadEntry for every upload record.
 #include "gleanlog/scan.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -26,29 +28,33 @@ constexpr TextView kTimeEnd = "M ";
 constexpr TextView kUnknownDate = "?\?-?\?-?\?\?\?";  // escaped: no trigraphs
 constexpr int kTimeLength = 8;
 
-// The time of an upload record: the text up to the "M" of its first "M " (once
-// the record's own blanks are trimmed away), its last 8 characters, trimmed; a
-// one-digit hour gets its leading "0". Written into time, whose storage is used
-// again: the cuts are views. Returns the record's characters that time holds.
-TextView upload_time(TextView record, Text& time) {
+// The time's characters in the record: the text up to the "M" of its first "M "
+// (once the record's own blanks are trimmed away), its last 8 characters,
+// trimmed.
+TextView time_cut(TextView record) {
   const TextView t = rt::text_trim_view(record);
   const int k = rt::text_find(t, kTimeEnd);
-  const TextView cut =
-      rt::text_trim_view(rt::text_right_view(rt::text_left_view(t, k), kTimeLength));
-  time.clear();
-  if (rt::text_length(cut) == kTimeLength - 1) time += '0';
-  time += cut;
-  return cut;
+  return rt::text_trim_view(rt::text_right_view(rt::text_left_view(t, k), kTimeLength));
+}
+
+// The time text of a cut: the cut itself, or for a one-digit hour (a cut of 7
+// characters) "0" and the cut, in padded.
+TextView upload_time(TextView cut, std::array<char, kTimeLength>& padded) {
+  if (rt::text_length(cut) != kTimeLength - 1) return cut;
+  padded[0] = '0';
+  std::copy(cut.begin(), cut.end(), padded.begin() + 1);
+  return TextView(padded.data(), kTimeLength);
 }
 
 // The upload directory followed by the file name, as text_concat gives it
-// ("Illegal function call" beyond the longest text), into path.
-void join_path(TextView directory, TextView file_name, Text& path) {
+// ("Illegal function call" beyond the longest text), in path, which holds the
+// directory and room behind it for the longest file name a record holds.
+TextView join_path(TextView directory, TextView file_name, Text& path) {
   if (directory.size() + file_name.size() > static_cast<size_t>(rt::kMaxTextLength)) {
     rt::run_error(rt::kIllegalFunctionCall);
   }
-  path.assign(directory);
-  path += file_name;
+  std::copy(file_name.begin(), file_name.end(), path.begin() + directory.size());
+  return TextView(path.data(), directory.size() + file_name.size());
 }
 
 // What a byte of caller text that would break the log becomes: a byte that
@@ -63,25 +69,12 @@ bool breaks_the_log(unsigned char c) {
 }
 
 constexpr uint64_t kOnes = 0x0101010101010101u;  // 01h in every byte of a word
+constexpr uint64_t kHighBits = kOnes * 0x80;     // the high bit of every byte
+constexpr size_t kWord = sizeof(uint64_t);
 
-// The high bits of the bytes of the record's first n bytes (a part that starts
-// the record) that mark sets: mark tests eight bytes at a time and sets the
-// high bit of each byte it finds (and perhaps of those after it in its word).
-template <typename Mark>
-uint64_t marked_in_start(TextView record, size_t n, Mark mark) {
-  constexpr size_t kWord = sizeof(uint64_t);
-  uint64_t found = 0;
-  for (size_t i = 0; i < n; i += kWord) {
-    uint64_t bytes;
-    std::memcpy(&bytes, record.data() + i, kWord);
-    const uint64_t in_part = n - i >= kWord ? ~uint64_t{0} : ~uint64_t{0} >> 8 * (kWord - (n - i));
-    found |= mark(bytes) & in_part;
-  }
-  return found & (kOnes * 0x80);
-}
-
-// Marks the bytes below 20h and the commas: those that may break the log. Only
-// the rare text that holds one goes on to be mended, byte by byte.
+// Marks (sets the high bit of) each byte below 20h and each comma: those that
+// may break the log. A borrow may mark the bytes after a marked one in its word
+// too; only the rare text that holds one goes on to be mended, byte by byte.
 uint64_t mark_may_break(uint64_t bytes) {
   const uint64_t commas = bytes ^ (kOnes * ',');
   return ((bytes - kOnes * 0x20) & ~bytes) | ((commas - kOnes) & ~commas);
@@ -93,23 +86,27 @@ uint64_t mark_small_letters(uint64_t bytes) {
   return (kOnes * (127 + 'z' + 1) - low7) & ~bytes & (low7 + kOnes * (127 - ('a' - 1)));
 }
 
+// The record's word at byte i (a multiple of 8 below 64).
+uint64_t record_word(TextView record, size_t i) {
+  uint64_t bytes;
+  std::memcpy(&bytes, record.data() + i, kWord);
+  return bytes;
+}
+
 // Whether the record's bytes from..to may hold a byte that would break the log:
 // the words that hold them are tested whole, so a byte next to the part may
 // make the answer yes as well, which only costs the mending a look.
 bool may_break_the_log(TextView record, size_t from, size_t to) {
-  constexpr size_t kWord = sizeof(uint64_t);
   uint64_t found = 0;
   for (size_t i = from - from % kWord; i < to; i += kWord) {
-    uint64_t bytes;
-    std::memcpy(&bytes, record.data() + i, kWord);
-    found |= mark_may_break(bytes);
+    found |= mark_may_break(record_word(record, i));
   }
-  return (found & (kOnes * 0x80)) != 0;
+  return (found & kHighBits) != 0;
 }
 
-// Replaces each byte of text from position from on that would break the log.
-[[gnu::noinline]] void mend_caller_text(Text& text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i) {
+// Replaces each byte of text that would break the log.
+[[gnu::noinline]] void mend_caller_text(char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
     if (breaks_the_log(static_cast<unsigned char>(text[i]))) text[i] = kMendedByte;
   }
 }
@@ -119,15 +116,13 @@ bool may_break_the_log(TextView record, size_t from, size_t to) {
 // it up to the next quote as one quoted item. Such an entry is handed on with
 // that quote mended; the scan's own texts stay as they are.
 [[gnu::noinline]] void hand_on_quoted(const UploadEntry& entry, UploadConsumer consumer) {
-  for (const Text* field : {&entry.path, &entry.uploader, &entry.date, &entry.time}) {
+  UploadEntry mended = entry;
+  for (TextView* field : {&mended.path, &mended.uploader, &mended.date, &mended.time}) {
     if (field->empty()) continue;
     if ((*field)[0] != '"') break;
-    UploadEntry mended = entry;
-    Text& first = field == &entry.path       ? mended.path
-                  : field == &entry.uploader ? mended.uploader
-                  : field == &entry.date     ? mended.date
-                                             : mended.time;
+    Text first(*field);
     first[0] = kMendedByte;
+    *field = first;
     consumer(mended);
     return;
   }
@@ -135,21 +130,35 @@ bool may_break_the_log(TextView record, size_t from, size_t to) {
 }
 
 // The caller text of an upload's path and time mended where it may break the
-// log, and the line's warnings given. Apart from the scan's loop, which stays
-// as small as it was.
-[[gnu::noinline]] void check_upload(TextView record_text, size_t name_end, TextView time,
-                                    TextView directory, int32_t record_number, UploadEntry& entry) {
+// log (the time into padded, which then holds it), and the line's warnings
+// given. Apart from the scan's loop, which stays as small as it was.
+[[gnu::noinline]] void check_upload(TextView record_text, size_t name_end, TextView cut,
+                                    TextView directory, int32_t record_number, Text& path,
+                                    std::array<char, kTimeLength>& padded, UploadEntry& entry) {
   // The file name, with the blanks around it, is the record's first name_end
-  // bytes; the time is a cut of the record, or empty.
-  const size_t time_from = time.empty() ? 0 : static_cast<size_t>(time.data() - record_text.data());
-  if (may_break_the_log(record_text, 0, name_end) ||
-      may_break_the_log(record_text, time_from, time_from + time.size())) [[unlikely]] {
-    mend_caller_text(entry.path, directory.size());
-    mend_caller_text(entry.time, 0);
+  // bytes; the time's cut is a part of the record, or empty. One pass over the
+  // words of the name finds both the bytes that may break the log and the
+  // small letters.
+  uint64_t may_break = 0;
+  uint64_t small_letters = 0;
+  for (size_t i = 0; i < name_end; i += kWord) {
+    const uint64_t bytes = record_word(record_text, i);
+    const uint64_t in_name =
+        name_end - i >= kWord ? ~uint64_t{0} : ~uint64_t{0} >> 8 * (kWord - (name_end - i));
+    may_break |= mark_may_break(bytes);
+    small_letters |= mark_small_letters(bytes) & in_name;
   }
-  warn_of_unreadable_line(entry, directory,
-                          marked_in_start(record_text, name_end, mark_small_letters) != 0,
-                          record_number);
+  const size_t cut_from = cut.empty() ? 0 : static_cast<size_t>(cut.data() - record_text.data());
+  if ((may_break & kHighBits) != 0 ||
+      may_break_the_log(record_text, cut_from, cut_from + cut.size())) [[unlikely]] {
+    mend_caller_text(path.data() + directory.size(), entry.path.size() - directory.size());
+    if (entry.time.data() != padded.data()) {
+      std::copy(entry.time.begin(), entry.time.end(), padded.begin());
+      entry.time = TextView(padded.data(), entry.time.size());
+    }
+    mend_caller_text(padded.data(), entry.time.size());
+  }
+  warn_of_unreadable_line(entry, directory, (small_letters & kHighBits) != 0, record_number);
 }
 
 }  // namespace
@@ -158,8 +167,14 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   int32_t record_number = 1;
   int32_t upload_count = 0;
   // The uploader and the date are scan state: replaced at every caller record and
-  // carried by every entry until the next one. The entry's texts keep their
-  // storage from record to record.
+  // carried by every entry until the next one.
+  Text uploader;
+  TextView date;
+  // The storage of the entry's texts that are not the record's own: the path,
+  // and a time given its leading "0" or mended.
+  Text path(directory);
+  path.resize(directory.size() + kCallersRecordLength);
+  std::array<char, kTimeLength> padded_time;
   UploadEntry entry;
   // The last file length the system gave. Asking for it costs a system call, so
   // it is asked afresh only when the next record lies beyond it; the end is
@@ -189,10 +204,10 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
     rt::statement();  // a caller record names the uploader
     int p = rt::text_find(record_text, kCallerMarker);
     if (p > 0) {
-      entry.uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
+      uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
       if (may_break_the_log(record_text, 0, static_cast<size_t>(p - 1))) [[unlikely]]
-        mend_caller_text(entry.uploader, 0);
-      entry.date.assign(kUnknownDate);
+        mend_caller_text(uploader.data(), uploader.size());
+      date = kUnknownDate;
     }
     rt::statement();  // an upload record, tested after the caller test
     int q = rt::text_find(record_text, kUploadMarker);
@@ -200,10 +215,14 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
       rt::statement();
       const TextView file_name = rt::text_trim_view(rt::text_left_view(record_text, q - 1));
       rt::statement();
-      const TextView time = upload_time(record_text, entry.time);
+      const TextView cut = time_cut(record_text);
+      entry.time = upload_time(cut, padded_time);
       rt::statement();  // hand the entry on before the next record is read
-      join_path(directory, file_name, entry.path);
-      check_upload(record_text, static_cast<size_t>(q - 1), time, directory, record_number, entry);
+      entry.path = join_path(directory, file_name, path);
+      entry.uploader = uploader;
+      entry.date = date;
+      check_upload(record_text, static_cast<size_t>(q - 1), cut, directory, record_number, path,
+                   padded_time, entry);
       if (directory.empty()) [[unlikely]]
         hand_on_quoted(entry, consumer);
       else

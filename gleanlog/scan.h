@@ -9,12 +9,13 @@
 
 namespace gleanlog {
 
-// One upload found in the caller log.
+// One upload found in the caller log. The texts are views into the record and
+// the scan's own storage, valid while the consumer is called with them.
 struct UploadEntry {
-  rt::Text path;      // the upload directory followed by the file name
-  rt::Text uploader;  // the latest caller's name; empty before any caller record
-  rt::Text date;      // "??-??-????" once a caller record was read; else empty
-  rt::Text time;      // the time text; may be empty
+  rt::TextView path;      // the upload directory followed by the file name
+  rt::TextView uploader;  // the latest caller's name; empty before any caller record
+  rt::TextView date;      // "??-??-????" once a caller record was read; else empty
+  rt::TextView time;      // the time text; may be empty
 };
 
 // What the scan hands each entry to.

@@ -33,10 +33,16 @@ const char kDirectory[] = "C:\\UP\\";
 // The date every entry carries once a caller was read ("?\?" is no trigraph).
 const std::string kDate = "?\?-?\?-?\?\?\?";
 
+// An entry's texts, kept: the entry's own are valid only while it is handed on.
+struct Expected {
+  std::string path, uploader, date, time;
+};
+
 // What the consumer was given, in order.
-std::vector<UploadEntry> g_entries;
+std::vector<Expected> g_entries;
 void collect(const UploadEntry& entry) {
-  g_entries.push_back(entry);
+  g_entries.push_back({std::string(entry.path), std::string(entry.uploader),
+                       std::string(entry.date), std::string(entry.time)});
 }
 
 class ScanTest : public RunFixture {
@@ -50,10 +56,6 @@ class ScanTest : public RunFixture {
     rt::file_close({1});
     return count;
   }
-};
-
-struct Expected {
-  std::string path, uploader, date, time;
 };
 
 struct RecordCase {
