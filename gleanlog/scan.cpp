@@ -131,10 +131,10 @@ bool may_break_the_log(TextView record, size_t from, size_t to) {
 
 // The caller text of an upload's path and time mended where it may break the
 // log (the time into padded, which then holds it), and the line's warnings
-// given. Apart from the scan's loop, which stays as small as it was.
-[[gnu::noinline]] void check_upload(TextView record_text, size_t name_end, TextView cut,
-                                    TextView directory, int32_t record_number, Text& path,
-                                    std::array<char, kTimeLength>& padded, UploadEntry& entry) {
+// given.
+void check_upload(TextView record_text, size_t name_end, TextView cut, TextView directory,
+                  int32_t record_number, Text& path, std::array<char, kTimeLength>& padded,
+                  UploadEntry& entry) {
   // The file name, with the blanks around it, is the record's first name_end
   // bytes; the time's cut is a part of the record, or empty. One pass over the
   // words of the name finds both the bytes that may break the log and the
