@@ -1,6 +1,7 @@
 // File: text_bench.cpp
 // text_find on the texts the programs search: caller records, trimmed records,
-// upload-log lines, and the longest text.
+// upload-log lines, and the longest text; the trims on the texts the programs
+// cut.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,5 +50,35 @@ void BM_TextFind(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.text.size()));
 }
 BENCHMARK(BM_TextFind)->DenseRange(0, 6);
+
+struct TrimCase {
+  const char* name;
+  std::string text;
+};
+
+const TrimCase& trim_case(int index) {
+  static const TrimCase cases[] = {
+      {"an upload record, its trailing blanks",
+       [] {
+         std::string r = " GAME1234.ZIP >> uploaded << 9:41 PM  123 blks";
+         r.resize(64, ' ');
+         return r;
+       }()},
+      {"a file name with a blank each side", " GAME1234.ZIP "},
+      {"a column without blanks", "JOHN DOE"},
+      {"blanks only", std::string(64, ' ')},
+  };
+  return cases[index];
+}
+
+void BM_TextTrim(benchmark::State& state) {
+  const TrimCase& c = trim_case(static_cast<int>(state.range(0)));
+  state.SetLabel(c.name);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rt::text_trim_view(c.text));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.text.size()));
+}
+BENCHMARK(BM_TextTrim)->DenseRange(0, 3);
 
 }  // namespace
