@@ -114,6 +114,12 @@ TEST_F(ScanTest, record_rules) {
        {"JIM From A", "JIM FROM A", " D.ZIP >> Uploaded << 01:00 AM x",
         " D.ZIP >>  uploaded << 01:00 AM x", " E.ZIP >> uploaded << 01:00 AM x"},
        {{up + "E.ZIP", "", "", "01:00 AM"}}},
+      {"caller text that would break the log is mended in the entry, whatever its length",
+       {"AL,X from A", " B\x1a.ZIP >> uploaded << 10:4\x1b PM x",
+        " C.ZIP >> uploaded << 9:4\r PM x", " D.ZIP >> uploaded << 10:41 PM x"},
+       {{up + "B?.ZIP", "AL?X", kDate, "10:4? PM"},
+        {up + "C.ZIP", "AL?X", kDate, "09:4? PM"},
+        {up + "D.ZIP", "AL?X", kDate, "10:41 PM"}}},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);
