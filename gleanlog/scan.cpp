@@ -175,7 +175,6 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   Text path(directory);
   path.resize(directory.size() + kCallersRecordLength);
   std::array<char, kTimeLength> padded_time;
-  UploadEntry entry;
   // The last file length the system gave. Asking for it costs a system call, so
   // it is asked afresh only when the next record lies beyond it; the end is
   // decided on a fresh answer only, so a log that grows meanwhile is followed.
@@ -216,11 +215,9 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
       const TextView file_name = rt::text_trim_view(rt::text_left_view(record_text, q - 1));
       rt::statement();
       const TextView cut = time_cut(record_text);
-      entry.time = upload_time(cut, padded_time);
+      const TextView time = upload_time(cut, padded_time);
       rt::statement();  // hand the entry on before the next record is read
-      entry.path = join_path(directory, file_name, path);
-      entry.uploader = uploader;
-      entry.date = date;
+      UploadEntry entry{join_path(directory, file_name, path), uploader, date, time};
       check_upload(record_text, static_cast<size_t>(q - 1), cut, directory, record_number, path,
                    padded_time, entry);
       if (directory.empty()) [[unlikely]]
