@@ -98,7 +98,7 @@ struct RecordBuffer {
 struct ChannelEntry;
 
 // The print sink of a channel (file_sink.cpp).
-class ChannelSink : public PrintSink {
+class ChannelSink final : public PrintSink {
  public:
   explicit ChannelSink(ChannelEntry& entry) : entry_(entry) {}
   int column() const override;

@@ -1,5 +1,6 @@
 // File: column_scan.cpp
-// The file sink's column count: sixteen bytes at a time, and the plain form.
+// The file sink's column count: sixteen bytes at a time, and the plain form;
+// the plain form of the sink's copy.
 #include "runtime/column_scan.h"
 
 namespace rt {
@@ -29,6 +30,15 @@ uint8_t column_after_bytewise(uint8_t column, const char* bytes, size_t n) {
   unsigned count = column;
   for (size_t i = 0; i < n; ++i) count = count_after_byte(count, bytes[i]);
   return static_cast<uint8_t>(count);
+}
+
+bool copy_printable_bytewise(char* to, const char* from, size_t n) {
+  bool printable = true;
+  for (size_t i = 0; i < n; ++i) {
+    to[i] = from[i];
+    printable &= static_cast<uint8_t>(from[i]) >= 0x20;
+  }
+  return printable;
 }
 
 }  // namespace rt

@@ -2,12 +2,15 @@
 // The column count of a file sink over the bytes just written: a CR goes back
 // to column 1, a byte of 20h or more advances by one (in 8 bits), every other
 // byte leaves the column. A plain form says what it counts; the forms the sink
-// runs count sixteen bytes at a time where the processor has SSE2.
+// runs count sixteen bytes at a time where the processor has SSE2. Beside it,
+// the sink's copy, which proves on the way that a text has no byte below 20h,
+// so that its length alone moves the column.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,6 +29,14 @@ inline uint8_t column_after_in_block(uint8_t column, const char* bytes, size_t n
 
 // The count one byte at a time.
 uint8_t column_after_bytewise(uint8_t column, const char* bytes, size_t n);
+
+// Copies n bytes from `from` to `to` (which do not overlap) and tells whether
+// every one of them is of 20h or above: then the column moves by n. Inline: the
+// sink's common write is this copy.
+inline bool copy_printable(char* to, const char* from, size_t n);
+
+// The same one byte at a time.
+bool copy_printable_bytewise(char* to, const char* from, size_t n);
 
 namespace column_scan {
 
@@ -60,7 +71,62 @@ inline unsigned count_after_block(unsigned count, const char* p, unsigned counte
 }
 #endif
 
+// The top bit of each byte of word that may be below 20h: a byte below it
+// borrows into its top bit, which the byte itself does not have. A borrow only
+// ever starts at such a byte, so the word has one exactly when this is not 0.
+template <typename Word>
+inline Word low_byte_bits(Word word) {
+  constexpr Word kOnes = Word(~Word{0}) / 0xFF;
+  return Word((word - kOnes * 0x20) & ~word & (kOnes * 0x80));
+}
+
+// Copies a Word-sized piece at each end of the n bytes (Word <= n <= 2 Words:
+// the pieces overlap) and tells whether all of them are of 20h or above.
+template <typename Word>
+inline bool copy_ends_printable(char* to, const char* from, size_t n) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  return (low_byte_bits(head) | low_byte_bits(tail)) == 0;
+}
+
 }  // namespace column_scan
+
+inline bool copy_printable(char* to, const char* from, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    // Sixteen bytes a step, the last step ending where the bytes end; a byte of
+    // 20h or more keeps its top bit when 60h is added with saturation.
+    const __m128i lift = _mm_set1_epi8(0x60);
+    __m128i all = _mm_set1_epi8(-1);
+    for (size_t i = 0; i + 16 < n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+      all = _mm_and_si128(all, _mm_adds_epu8(v, lift));
+    }
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+    all = _mm_and_si128(all, _mm_adds_epu8(last, lift));
+    return _mm_movemask_epi8(all) == 0xFFFF;
+  }
+#else
+  if (n > 16) return copy_printable_bytewise(to, from, n);
+#endif
+  if (n >= 8) return column_scan::copy_ends_printable<uint64_t>(to, from, n);
+  if (n >= 4) return column_scan::copy_ends_printable<uint32_t>(to, from, n);
+  if (n == 0) return true;
+  // One to three bytes: the first, the middle and the last cover them.
+  const uint8_t first = static_cast<uint8_t>(from[0]);
+  const uint8_t middle = static_cast<uint8_t>(from[n / 2]);
+  const uint8_t last = static_cast<uint8_t>(from[n - 1]);
+  to[0] = static_cast<char>(first);
+  to[n / 2] = static_cast<char>(middle);
+  to[n - 1] = static_cast<char>(last);
+  return (first >= 0x20) & (middle >= 0x20) & (last >= 0x20);
+}
 
 inline uint8_t column_after_in_block(uint8_t column, const char* bytes, size_t n) {
 #if defined(__SSE2__)

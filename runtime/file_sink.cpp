@@ -42,25 +42,6 @@ void write_through(ChannelEntry& e, const char* bytes, size_t n) {
   if (written < n) fail_channel(e, policy.buffered ? kDiskFull : kDeviceIOError, "write");
 }
 
-// memcpy for the few bytes of most writes (a field, a separator, a line end):
-// two overlapping moves of a fixed size, inline, instead of a library call.
-inline void copy_bytes(char* to, const char* from, size_t n) {
-  if (n > 16 && n <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8 && n <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n < 4) {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, n);
-  }
-}
-
 // A character device takes no Ctrl-Z bytes: the runs between them go through.
 void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   const char* end = bytes + n;
@@ -170,19 +151,33 @@ int ChannelSink::width() const {
 void ChannelSink::write(const char* bytes, size_t n) {
   WriteBuffer& w = entry_.write;
   if (w.bytes != nullptr && w.block - w.count >= n) {
-    // The common case: a disk file's bytes that fit in its write buffer.
+    // The common case: a disk file's bytes that fit in its write buffer. A
+    // text without control bytes moves the column by its length.
     char* to = w.bytes.get() + w.count;
-    copy_bytes(to, bytes, n);
-    w.column = column_after_in_block(w.column, to, n);
     w.count += n;
+    if (copy_printable(to, bytes, n)) {
+      w.column = static_cast<uint8_t>(w.column + n);
+    } else {
+      w.column = column_after_in_block(w.column, to, n);
+    }
     return;
   }
   write_bytes(entry_, bytes, n);
 }
 
 void ChannelSink::line_end() {
+  WriteBuffer& w = entry_.write;
+  if (w.bytes != nullptr && w.block - w.count >= 2 && !entry_.policy.cr_alone) {
+    // The common case: CR LF into a disk file's write buffer, back to column 1.
+    char* to = w.bytes.get() + w.count;
+    to[0] = '\r';
+    to[1] = '\n';
+    w.count += 2;
+    w.column = 0;
+    return;
+  }
   const bool cr_alone = entry_.policy.cr_alone;
-  write(cr_alone ? "\r" : "\r\n", cr_alone ? 1 : 2);
+  write_bytes(entry_, cr_alone ? "\r" : "\r\n", cr_alone ? 1 : 2);
 }
 
 PrintSink& file_sink(int channel) {

@@ -2,12 +2,17 @@
 // The file sink's column count: the block-wise forms count what the plain form
 // counts, from every column, over random bytes of every length, and the form
 // that reads on to the end of its 16-byte block never counts the bytes there.
+// The sink's copy copies exactly its bytes and finds a control byte wherever it
+// lies, as its plain form does.
 #include "runtime/column_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+
+#include "tests/support/vector_widths.h"
 
 namespace {
 
@@ -44,6 +49,28 @@ TEST(ColumnScan, bytes_behind_the_counted_ones_are_not_counted) {
           << size << " " << cr;
     }
   }
+}
+
+// Each edge shape (every length up to 80 at every offset, ending where its
+// storage ends) with printable bytes and each boundary byte at each position;
+// then random lengths up to 300. The copy lands in a buffer that also ends
+// where the bytes do, with guard bytes before it that must stay.
+TEST(ColumnScan, the_sinks_copy_copies_and_proves_as_the_plain_form_does) {
+  const uint8_t printable[] = {' ', 'a', 'Z', '~', 0x7F, 0xB3};
+  auto check = [](testing_support::EdgeBuffer<uint8_t>& bytes) {
+    const size_t n = bytes.size();
+    const char* from = reinterpret_cast<const char*>(bytes.data());
+    std::string plain(n + 1, '#');
+    testing_support::EdgeBuffer<char> fast(1, n);
+    fast.data()[-1] = '#';
+    std::memset(fast.data(), '#', n);
+    const bool plain_printable = rt::copy_printable_bytewise(plain.data() + 1, from, n);
+    const bool fast_printable = rt::copy_printable(fast.data(), from, n);
+    ASSERT_EQ(fast_printable, plain_printable) << n << " bytes at offset " << bytes.offset();
+    ASSERT_EQ(std::string(fast.data() - 1, n + 1), plain) << n;
+  };
+  testing_support::for_each_edge_input(printable, check);
+  testing_support::for_each_random_input(printable, check);
 }
 
 }  // namespace
