@@ -45,7 +45,6 @@ struct ChannelPolicy {
   // file is read and written where the last record or item read ended.
   bool random = false;
   bool records = false;  // the record services work (Random on a disk name)
-  int width = 255;       // the sink's width: printing never breaks a line by itself
 };
 
 // Bytes read ahead from the file, and the item collected from them. Used by
@@ -100,11 +99,14 @@ struct ChannelEntry;
 // The print sink of a channel (file_sink.cpp).
 class ChannelSink final : public PrintSink {
  public:
-  explicit ChannelSink(ChannelEntry& entry) : entry_(entry) {}
+  // 255 wide, printing never breaks a line by itself, unless its device says
+  // otherwise (set_width, when the channel is opened).
+  explicit ChannelSink(ChannelEntry& entry) : PrintSink(kUnlimitedWidth), entry_(entry) {}
+  using PrintSink::set_width;
   int column() const override;
-  int width() const override;
   void write(const char* bytes, size_t n) override;
   void line_end() override;
+  void write_blanks(int n) override;
 
  private:
   ChannelEntry& entry_;

@@ -38,6 +38,11 @@ inline bool copy_printable(char* to, const char* from, size_t n);
 // The same one byte at a time.
 bool copy_printable_bytewise(char* to, const char* from, size_t n);
 
+// Puts n blanks at `to`, which may be written on up to the next multiple of 16
+// (an output block, which has that much room behind it). Inline: the sink's
+// tabs are these blanks.
+inline void fill_blanks_in_block(char* to, size_t n);
+
 namespace column_scan {
 
 #if defined(__SSE2__)
@@ -126,6 +131,15 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
   to[n / 2] = static_cast<char>(middle);
   to[n - 1] = static_cast<char>(last);
   return (first >= 0x20) & (middle >= 0x20) & (last >= 0x20);
+}
+
+inline void fill_blanks_in_block(char* to, size_t n) {
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (size_t i = 0; i < n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), blanks);
+#else
+  std::memset(to, ' ', n);
+#endif
 }
 
 inline uint8_t column_after_in_block(uint8_t column, const char* bytes, size_t n) {

@@ -60,7 +60,6 @@ ChannelPolicy policy_of(OpenMode mode, bool char_device, const NamedDevice* devi
   p.cr_alone = device != nullptr && device->cr_alone;
   p.random = mode == OpenMode::Random;
   p.records = p.random && p.endpoint == Endpoint::disk;
-  p.width = device != nullptr ? device->width : 255;
   return p;
 }
 
@@ -86,7 +85,8 @@ void make_buffers(ChannelEntry& e, int record_length) {
     size_t block = p.buffered ? std::max(length, kDiskBlock) : length;
     e.read.bytes.assign(p.readable ? block : 0, '\0');
     e.write.block = block;
-    // 15 bytes behind the block for column_after_in_block to read.
+    // 15 bytes behind the block: column_after_in_block reads them and
+    // fill_blanks_in_block writes them, whole 16-byte blocks at a time.
     if (p.buffered && p.writable && !p.random) e.write.bytes = std::make_unique<char[]>(block + 15);
     if (p.random) {
       e.records.record.assign(length, '\0');
@@ -115,6 +115,7 @@ void open_named_device(ChannelEntry& e, const NamedDevice& device, OpenMode mode
   // writes as Output does.
   if (!device.readable || mode == OpenMode::Append) mode = OpenMode::Output;
   e.policy = policy_of(mode, true, &device);
+  e.sink.set_width(device.width);
   if (device.endpoint == Endpoint::device) {
     Handle h = -1;
     DosError err = e.files->open_device(device.name, access_of(mode), h);

@@ -118,6 +118,11 @@ void write_out(ChannelEntry& e, const char* bytes, size_t n) {
   write_disk(e, bytes, n);
 }
 
+// ChannelSink::write_blanks beyond its common case: the blanks written as text.
+[[gnu::noinline]] void write_blanks_as_text(PrintSink& sink, int n) {
+  sink.PrintSink::write_blanks(n);
+}
+
 }  // namespace
 
 void flush_lines(ChannelEntry& e) {
@@ -142,10 +147,6 @@ void flush(ChannelEntry& e) {
 int ChannelSink::column() const {
   if (entry_.policy.endpoint == Endpoint::screen) return screen_column();
   return entry_.write.column + 1;
-}
-
-int ChannelSink::width() const {
-  return entry_.policy.width;
 }
 
 void ChannelSink::write(const char* bytes, size_t n) {
@@ -178,6 +179,18 @@ void ChannelSink::line_end() {
   }
   const bool cr_alone = entry_.policy.cr_alone;
   write_bytes(entry_, cr_alone ? "\r" : "\r\n", cr_alone ? 1 : 2);
+}
+
+void ChannelSink::write_blanks(int n) {
+  WriteBuffer& w = entry_.write;
+  if (n > 0 && w.bytes != nullptr && w.block - w.count >= size_t(n)) {
+    // The common case: a tab's blanks into a disk file's write buffer.
+    fill_blanks_in_block(w.bytes.get() + w.count, size_t(n));
+    w.count += size_t(n);
+    w.column = static_cast<uint8_t>(w.column + n);
+    return;
+  }
+  write_blanks_as_text(*this, n);
 }
 
 PrintSink& file_sink(int channel) {

@@ -16,16 +16,14 @@ namespace rt {
 
 namespace {
 
-// The width that stands for "no limit": file lines are never broken.
-constexpr int kUnlimitedWidth = 255;
 // A text item of this length or more never fits on a limited line.
 constexpr size_t kLongItem = 256;
 
 // The screen's sink: the cursor column, 80 columns, screen_put_char's rules.
-class ScreenSink : public PrintSink {
+class ScreenSink final : public PrintSink {
  public:
+  ScreenSink() : PrintSink(platform::kScreenWidth) {}
   int column() const override { return screen_column(); }
-  int width() const override { return current_run().screen.width; }
   void write(const char* bytes, size_t n) override { screen_put_text(bytes, n); }
   void line_end() override { screen_put_char('\r'); }
 };
@@ -36,15 +34,6 @@ constexpr auto kBlanks = [] {
   blanks.fill(' ');
   return blanks;
 }();
-
-// Writes n blanks, in pieces of at most one blank buffer.
-void write_blanks(PrintSink& sink, int n) {
-  while (n > 0) {
-    int k = std::min(n, kUnlimitedWidth);
-    sink.write(kBlanks.data(), static_cast<size_t>(k));
-    n -= k;
-  }
-}
 
 // The significant digits of a real and its power of ten: value = digits × 10^exponent,
 // without trailing zeros; zero is "0" with exponent 0.
@@ -202,7 +191,27 @@ NumberChars double_chars(double value) {
   return real_chars(value, 16, 1e16, 'D');
 }
 
+// A text item on a sink of limited width: a line end first when it does not
+// fit and the column is not 1. Out of line: on a file sink, of unlimited width,
+// print_text only writes.
+[[gnu::noinline]] void print_fitted_text(PrintSink& sink, TextView text) {
+  const size_t length = text.size();
+  const int col0 = sink.column() - 1;
+  const bool fits = length < kLongItem && static_cast<int>(length) <= sink.width() - col0;
+  if (!fits && col0 != 0) sink.line_end();
+  if (length > 0) sink.write(text.data(), length);
+}
+
 }  // namespace
+
+// In pieces of at most one blank buffer.
+void PrintSink::write_blanks(int n) {
+  while (n > 0) {
+    int k = std::min(n, kUnlimitedWidth);
+    write(kBlanks.data(), static_cast<size_t>(k));
+    n -= k;
+  }
+}
 
 PrintSink& screen_sink() {
   static ScreenSink sink;
@@ -210,14 +219,11 @@ PrintSink& screen_sink() {
 }
 
 void print_text(PrintSink& sink, TextView text) {
-  const size_t length = text.size();
-  const int width = sink.width();
-  if (width != kUnlimitedWidth) {  // a file line is never broken: no column to ask for
-    const int col0 = sink.column() - 1;
-    const bool fits = length < kLongItem && static_cast<int>(length) <= width - col0;
-    if (!fits && col0 != 0) sink.line_end();
+  if (sink.width() != kUnlimitedWidth) {
+    print_fitted_text(sink, text);
+  } else if (!text.empty()) {
+    sink.write(text.data(), text.size());
   }
-  if (length > 0) sink.write(text.data(), length);
 }
 
 void print_number(PrintSink& sink, int32_t value) {
@@ -236,10 +242,10 @@ void print_tab(PrintSink& sink, int n) {
   if (target0 >= width) target0 %= width;  // the programs' tabs are inside the line
   const int col0 = sink.column() - 1;
   if (target0 >= col0) {
-    write_blanks(sink, target0 - col0);
+    sink.write_blanks(target0 - col0);
   } else {
     sink.line_end();
-    write_blanks(sink, target0);
+    sink.write_blanks(target0);
   }
 }
 

@@ -10,18 +10,32 @@
 
 namespace rt {
 
-// The target of one print statement: four operations, everything else is built on them.
+// The width that stands for "no limit": a file line is never broken.
+constexpr int kUnlimitedWidth = 255;
+
+// The target of one print statement: four operations, everything else is built
+// on them; and the blanks of a tab, which a sink may write faster than as text.
 class PrintSink {
  public:
   virtual ~PrintSink() = default;
   // The current column, 1-based (81 on the screen right after column 80 was written).
   virtual int column() const = 0;
-  // 80 on the screen; 255 (no limit) in a file.
-  virtual int width() const = 0;
+  // 80 on the screen; 255 (no limit) in a file. A sink's width does not change
+  // while it is printed on, so it is held here, where each item reads it.
+  int width() const { return width_; }
   // Writes the characters in order.
   virtual void write(const char* bytes, size_t n) = 0;
   // Ends the line: a new screen row, or CR LF in a file.
   virtual void line_end() = 0;
+  // Writes n blanks, as write does; nothing for n of 0 or below.
+  virtual void write_blanks(int n);
+
+ protected:
+  explicit PrintSink(int width) : width_(width) {}
+  void set_width(int width) { width_ = width; }
+
+ private:
+  int width_;  // the columns of a line; 255 stands for no limit
 };
 
 // The screen's sink.

@@ -84,6 +84,26 @@ TEST_F(TextFileTest, sink_column_sees_only_the_bytes_just_written) {
   EXPECT_EQ(file("OUT.TXT").size(), 65536u + 1 + 40 * 41 / 2);
 }
 
+// Tab blanks through the sink: filled into the buffer, or, where the buffer has
+// not room for them all, written as text around a flush; the column moves by
+// their count either way.
+TEST_F(TextFileTest, tab_blanks_arrive_whole_and_move_the_column) {
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  rt::PrintSink& sink = rt::file_sink(1);
+  put(1, "ab");
+  rt::print_tab(sink, 10);
+  EXPECT_EQ(sink.column(), 10);
+  rt::print_tab(sink, 5);
+  EXPECT_EQ(sink.column(), 5) << "left of the column: a line end, then blanks";
+  put(1, std::string(65500, '\r'));
+  rt::print_tab(sink, 100);
+  EXPECT_EQ(sink.column(), 100) << "blanks beyond the buffer's room";
+  put(1, "y");
+  rt::file_close({1});
+  EXPECT_EQ(file("OUT.TXT"), "ab" + std::string(7, ' ') + "\r\n" + std::string(4, ' ') +
+                                 std::string(65500, '\r') + std::string(99, ' ') + "y");
+}
+
 // A flush before the close hands the file whole lines only, so that a program
 // killed at any moment leaves whole lines; a single line longer than the buffer
 // is written as it fills.

@@ -21,8 +21,8 @@ using testing_support::RunFixture;
 // code 20h or above since the last line end, CR LF line ends.
 class FileLikeSink : public rt::PrintSink {
  public:
+  FileLikeSink() : rt::PrintSink(255) {}
   int column() const override { return 1 + count_; }
-  int width() const override { return 255; }
   void write(const char* bytes, size_t n) override {
     out.append(bytes, n);
     for (size_t i = 0; i < n; ++i) {
