@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,23 @@ class NumberChars {
     char* end = std::to_chars(chars_ + size_, chars_ + sizeof chars_ - 1, value).ptr;
     size_ = static_cast<size_t>(end - chars_);
   }
+  // The same for a number below 10^8, without a division loop: its eight
+  // digits, leading zeros too, are made side by side in the bytes of one word
+  // (the quotient and remainder by 10^4, then by 100 in each half, then by 10
+  // in each quarter, each division a multiplication and a shift); then the
+  // leading zeros are dropped. One digit stays for zero.
+  void add_digits_below_1e8(uint32_t value) {
+    const uint64_t high4 = (uint64_t{value} * 109951163) >> 40;  // value / 10^4
+    const uint64_t fours = ((uint64_t{value} - high4 * 10000) << 32) | high4;
+    const uint64_t high2 = ((fours * 10486) >> 20) & 0x0000007F0000007Full;  // each / 100
+    const uint64_t twos = ((fours - high2 * 100) << 16) | high2;
+    const uint64_t high1 = ((twos * 103) >> 10) & 0x000F000F000F000Full;  // each / 10
+    const uint64_t digits = ((twos - high1 * 10) << 8) | high1;           // the first digit lowest
+    const int zeros = std::countr_zero(digits | uint64_t{1} << 56) / 8;
+    const uint64_t text = (digits + 0x3030303030303030ull) >> (zeros * 8);
+    std::memcpy(chars_ + size_, &text, sizeof text);  // the item has room for all eight
+    size_ += static_cast<size_t>(8 - zeros);
+  }
 
  private:
   // The longest item: sign, point, 15 zeros, 16 digits and the blank.
@@ -172,6 +190,15 @@ NumberChars real_chars(double value, int precision, double whole_limit, char exp
   return out;
 }
 
+// The item of a whole number below 10^8: sign position, digits, trailing blank.
+NumberChars whole_chars(bool negative, uint32_t magnitude) {
+  NumberChars out;
+  out.add(negative ? '-' : ' ');  // negative zero shows as zero
+  out.add_digits_below_1e8(magnitude);
+  out.add(' ');
+  return out;
+}
+
 // An integer item: sign position, digits, trailing blank.
 NumberChars integer_chars(int32_t value) {
   NumberChars out;
@@ -183,7 +210,13 @@ NumberChars integer_chars(int32_t value) {
 }
 
 // The items of the two precisions: 7 significant digits with "E", 16 with "D".
+// A whole single of at most seven digits (the programs' counters and line
+// numbers) is written as real_chars would write it, without its general path.
 NumberChars single_chars(float value) {
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e7f && static_cast<float>(static_cast<uint32_t>(magnitude)) == magnitude) {
+    return whole_chars(value < 0, static_cast<uint32_t>(magnitude));
+  }
   return real_chars(value, 7, 1e7, 'E');
 }
 

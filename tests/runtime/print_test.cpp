@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/screen.h"
@@ -107,6 +108,29 @@ TEST(FormatNumber, single_precision) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(rt::format_number(c.value), c.text);
   }
+}
+
+// Every whole single below 100,000, then random ones up to the last seven-digit
+// number, of either sign, show their digits in full, as the integers do; the
+// neighbours of ten million (where scientific notation starts) and of 2^24
+// (where a counter of singles stops) do not.
+TEST(FormatNumber, whole_singles_of_up_to_seven_digits_show_all_their_digits) {
+  auto expect_whole = [](int32_t value) {
+    ASSERT_EQ(rt::format_number(static_cast<float>(value)), rt::format_number(value)) << value;
+  };
+  for (int32_t value = 0; value < 100000; ++value) expect_whole(value);
+  std::mt19937 random(1024);
+  for (int round = 0; round < 200000; ++round) {
+    const auto value = static_cast<int32_t>(random() % 10000000);
+    expect_whole(round % 2 == 0 ? value : -value);
+  }
+  expect_whole(9999999);
+  expect_whole(-9999999);
+  EXPECT_EQ(rt::format_number(10000001.0f), " 1E+07 ");
+  EXPECT_EQ(rt::format_number(16777215.0f), " 1.677722E+07 ");
+  EXPECT_EQ(rt::format_number(16777216.0f + 1.0f), " 1.677722E+07 ") << "2^24 + 1 is 2^24";
+  EXPECT_EQ(rt::format_number(5000000.5f), " 5000001 ") << "not whole: rounded to 7 digits";
+  EXPECT_EQ(rt::format_number(-0.0f), " 0 ");
 }
 
 TEST(FormatNumber, double_precision) {
