@@ -17,35 +17,55 @@ using platform::DosError;
 
 namespace {
 
-// The record buffer gets the record at byte `at`: from the read-ahead when it
-// holds all of it, else read afresh from the file so that a file that grows is
-// followed. A short record is padded with zero bytes and marks the channel at
-// its end.
-void load_record(ChannelEntry& e, uint64_t at) {
-  RecordBuffer& b = e.records;
-  size_t length = b.record.size();
-  if (!(b.ahead_count >= length && at >= b.ahead_start &&
-        at - b.ahead_start <= b.ahead_count - length)) {
-    b.ahead_count = 0;
-    b.ahead_start = at;
-    DosError err = e.files->seek(e.handle, at);
-    if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "seek");
-    while (b.ahead_count < b.ahead.size()) {
-      size_t got = 0;
-      err = e.files->read(e.handle, b.ahead.data() + b.ahead_count, b.ahead.size() - b.ahead_count,
-                          got);
-      if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "read");
-      if (got == 0) break;
-      b.ahead_count += got;
-    }
+// Copies a whole record out of the read-ahead: sixteen bytes a step, the last
+// step ending where the record ends, inline for the records of a log.
+inline void copy_record(char* to, const char* from, size_t n) {
+  if (n < 16) {
+    std::memcpy(to, from, n);
+    return;
   }
-  size_t offset = size_t(at - b.ahead_start);
-  size_t have = std::min(length, b.ahead_count - std::min(offset, b.ahead_count));
-  std::memcpy(b.record.data(), b.ahead.data() + offset, have);
+  for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+  std::memcpy(to + n - 16, from + n - 16, 16);
+}
+
+// The record at byte `at` read afresh: the stretch of the file from there into
+// the read-ahead, as much as it holds, so that a file that grows is followed;
+// then the record from it. A short record is padded with zero bytes, marks the
+// channel at its end and is read afresh next time, since the file may have
+// grown meanwhile. Out of line: one record in many needs it.
+[[gnu::noinline]] void load_record_afresh(ChannelEntry& e, uint64_t at) {
+  RecordBuffer& b = e.records;
+  b.ahead_count = 0;
+  b.ahead_start = at;
+  DosError err = e.files->seek(e.handle, at);
+  if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "seek");
+  while (b.ahead_count < b.ahead.size()) {
+    size_t got = 0;
+    err = e.files->read(e.handle, b.ahead.data() + b.ahead_count, b.ahead.size() - b.ahead_count,
+                        got);
+    if (err != DosError::none) fail_channel(e, io_error(err, !e.policy.buffered), "read");
+    if (got == 0) break;
+    b.ahead_count += got;
+  }
+  const size_t length = b.record.size();
+  const size_t have = std::min(length, b.ahead_count);
+  std::memcpy(b.record.data(), b.ahead.data(), have);
   std::memset(b.record.data() + have, 0, length - have);
   e.read.more_data = have == length;
-  // A short record is read afresh next time: the file may have grown meanwhile.
   if (have < length) b.forget_ahead();
+}
+
+// The record buffer gets the record at byte `at`: from the read-ahead when it
+// holds all of it, else read afresh.
+void load_record(ChannelEntry& e, uint64_t at) {
+  RecordBuffer& b = e.records;
+  const size_t length = b.record.size();
+  if (at >= b.ahead_start && at - b.ahead_start + length <= b.ahead_count) {
+    copy_record(b.record.data(), b.ahead.data() + (at - b.ahead_start), length);
+    e.read.more_data = true;
+    return;
+  }
+  load_record_afresh(e, at);
 }
 
 }  // namespace

@@ -67,6 +67,25 @@ TEST_F(TextFileTest, many_records_read_in_order_and_out_of_order) {
   EXPECT_TRUE(rt::file_at_end(1));
 }
 
+// Records of lengths around the copy's 16-byte steps, over bytes that differ
+// from their neighbours: each record holds its own stretch of the file.
+TEST_F(TextFileTest, records_of_every_length_hold_their_own_bytes) {
+  std::string content(200000, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = char(i % 251);
+  file("DATA") = content;
+  for (int length : {1, 5, 15, 16, 17, 31, 33, 64, 100, 4096}) {
+    SCOPED_TRACE(length);
+    rt::file_open("DATA", 1, length, OpenMode::Random);
+    const int last = int(content.size()) / length;
+    for (int n : {1, 2, 3, last / 2, last / 2 - 1, last, 2}) {
+      rt::record_get(1, n);
+      ASSERT_EQ(rt::record_text(1), content.substr(size_t(n - 1) * size_t(length), size_t(length)))
+          << n;
+    }
+    rt::file_close({1});
+  }
+}
+
 TEST_F(TextFileTest, record_errors) {
   file("CALLERS") = "x";
   file("IN.TXT") = "x";
