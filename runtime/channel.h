@@ -4,6 +4,7 @@
 // one source file; and the lookup of channels in the run's channel table.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,9 @@ struct ChannelPolicy {
 // Bytes read ahead from the file, and the item collected from them. Used by
 // read_buffer.cpp and item_reader.cpp; a record read moves it (records.cpp).
 struct ReadBuffer {
+  // How many plain lines one look ahead finds at most.
+  static constexpr size_t kPlainLines = 128;
+
   // bytes[position, count) are the bytes not yet taken; bytes[0] lies at byte
   // `origin` of the file.
   std::vector<char> bytes;
@@ -58,6 +62,12 @@ struct ReadBuffer {
   uint64_t origin = 0;
   bool more_data = true;  // cleared at the end of the file or at a Ctrl-Z; a short record clears it
   Text item;              // an item that is not read where it lies in the buffer is collected here
+  // Plain lines found ahead (item_scan.h): line_ends[next_line, line_count)
+  // are the buffer offsets of their CRs, the first line starting at position.
+  // Each is an item as it lies; any other read finds none waiting.
+  std::array<uint32_t, kPlainLines> line_ends;
+  size_t next_line = 0;
+  size_t line_count = 0;
 
   // The file position of the next byte to take.
   uint64_t file_position() const { return origin + position; }
@@ -65,7 +75,10 @@ struct ReadBuffer {
   void restart_at(uint64_t at) {
     origin = at;
     count = position = 0;
+    forget_lines();
   }
+  // Forgets the plain lines found ahead.
+  void forget_lines() { next_line = line_count = 0; }
 };
 
 // Bytes waiting to be written, and the sink's column. Used by file_sink.cpp.

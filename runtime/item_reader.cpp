@@ -163,7 +163,27 @@ TextView collect_item(ChannelEntry& e) {
 }
 
 // ---------------------------------------------------------------------------
-// The fast path
+// The fast paths
+
+// The next plain line, taken as it lies: one the look ahead has found.
+inline TextView take_plain_line(ReadBuffer& r) {
+  const size_t cr = r.line_ends[r.next_line++];
+  const TextView item(r.bytes.data() + r.position,
+                      std::min(cr - r.position, size_t(kMaxTextLength)));
+  r.position = cr + 2;  // the CR LF
+  return item;
+}
+
+// Looks ahead in the buffer for plain lines from the next byte, on a channel
+// whose lines end in CR LF and which has not met its end; whether it found one.
+bool find_plain_lines(ChannelEntry& e) {
+  ReadBuffer& r = e.read;
+  if (!r.more_data || e.policy.cr_alone || !e.policy.buffered) return false;
+  r.next_line = 0;
+  r.line_count =
+      plain_line_ends(r.bytes.data(), r.position, r.count, r.line_ends.data(), r.line_ends.size());
+  return r.line_count > 0;
+}
 
 // An item that ends at a CR in the buffer's last byte: the item moves into the
 // channel's own text before an LF behind the CR is looked for in the next block.
@@ -208,20 +228,30 @@ TextView collect_item(ChannelEntry& e) {
   return collect_item(e);
 }
 
+// file_read_item beyond a plain line found before: plain lines looked for
+// ahead, then the common item, then the byte rules.
+[[gnu::noinline]] TextView read_next_item(ChannelEntry& e) {
+  if (!e.policy.readable) run_error(kInputPastEndOfFile);
+  if (find_plain_lines(e)) return take_plain_line(e.read);
+  TextView item;
+  if (has_byte(e) && peek_byte(e) != ' ' && peek_byte(e) != '"' && take_item_in_buffer(e, item))
+    return item;
+  return read_item(e);
+}
+
 }  // namespace
 
 TextView read_item_by_byte_rules(ChannelEntry& e) {
+  e.read.forget_lines();
   skip_blanks(e);
   return collect_item(e);
 }
 
 TextView file_read_item_view(int channel) {
   ChannelEntry& e = open_entry(channel);
-  if (!e.policy.readable) run_error(kInputPastEndOfFile);
-  TextView item;
-  if (has_byte(e) && peek_byte(e) != ' ' && peek_byte(e) != '"' && take_item_in_buffer(e, item))
-    return item;
-  return read_item(e);
+  ReadBuffer& r = e.read;
+  if (r.next_line < r.line_count) return take_plain_line(r);
+  return read_next_item(e);
 }
 
 void file_read_item(int channel, Text& item) {

@@ -1,12 +1,43 @@
 // File: item_scan.h
-// The searches of the item reader over its read buffer: where the common item
-// ends, and where a run of ordinary item bytes stops. Each has a plain version
-// that says what it finds and vector versions that find the same faster.
+// The searches of the item reader over its read buffer: the plain lines of a
+// stretch, where the common item ends, and where a run of ordinary item bytes
+// stops. Each has a plain version that says what it finds and vector versions
+// that find the same faster.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "runtime/simd.h"
 
 namespace rt {
+
+// The plain lines at the start of bytes[from, to): the CR of each, as an offset
+// from bytes, in ends (at most `room` of them); how many there are. A plain
+// line ends in CR LF, holds no comma and no other byte of 1Ah or below, does
+// not start with a blank or a double quote, and has no blank right before its
+// CR; so the line without its CR LF is its own item. The lines end at the first
+// one that is not plain, or that does not end inside the stretch.
+inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends,
+                              size_t room);
+
+// Its versions: one byte at a time, 64 bytes a step in tests of 16 (one byte at
+// a time where the processor has no SSE2), and in tests of 32 (only where
+// simd::has_avx2).
+size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends,
+                                size_t room);
+size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends, size_t room);
+#if BBS_HAVE_AVX2_PATH
+size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends, size_t room);
+#endif
+
+inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends,
+                              size_t room) {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2) return plain_line_ends_avx2(bytes, from, to, ends, room);
+#endif
+  return plain_line_ends_sse2(bytes, from, to, ends, room);
+}
 
 // The first comma or byte of 1Ah and below in [p, end), or end: a search that
 // finds every stop of an unquoted item (and some other control bytes, which

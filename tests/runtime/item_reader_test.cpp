@@ -256,4 +256,46 @@ TEST_F(TextFileTest, the_fast_path_reads_what_the_byte_rules_read) {
   });
 }
 
+// A log of upload lines over three 64 KiB blocks, most of them plain (read
+// ahead in runs), broken now and then by a line the byte rules must read (a
+// comma, blanks or a tab at either end, a quote, an LF alone, NUL, a lone CR);
+// now and then a Ctrl-Z ends it early. Each line the reader gives, and where it
+// leaves the channel, is what the byte rules give.
+TEST_F(TextFileTest, plain_lines_read_ahead_are_what_the_byte_rules_read) {
+  static const std::string breaks[] = {",",  " ",  "\t", "\"",
+                                       "\n", "\r", "  ", std::string(1, '\0')};
+  std::mt19937 random(6401);
+  testing_support::for_each_vector_width([&] {
+    for (int round = 0; round < 4; ++round) {
+      std::string log;
+      while (log.size() < 3 * 65536) {
+        std::string line = "C:\\BBS\\UPLOADS\\F" + std::to_string(random() % 100000) +
+                           ".ZIP  CALLER " + std::to_string(random() % 1000) +
+                           "  12-01-93  09:41 PM";
+        line.resize(random() % (line.size() + 1));
+        if (random() % 10 == 0) {
+          const std::string& cut = breaks[random() % std::size(breaks)];
+          line.insert(random() % 3 == 0   ? 0
+                      : random() % 2 == 0 ? line.size()
+                                          : line.size() / 2,
+                      cut);
+        }
+        log += line + "\r\n";
+      }
+      if (round == 3) log.insert(log.size() / 2 + random() % 1000, 1, '\x1A');
+      file("T.TXT") = log;
+      rt::file_open("T.TXT", 1, -1, OpenMode::Input);
+      rt::file_open("T.TXT", 2, -1, OpenMode::Input);
+      rt::ChannelEntry& by_bytes = rt::open_entry(2);
+      std::vector<std::string> fast = items_read_by(1, [] { return rt::file_read_item_view(1); });
+      std::vector<std::string> plain =
+          items_read_by(2, [&] { return rt::read_item_by_byte_rules(by_bytes); });
+      rt::file_close({});
+      ASSERT_EQ(fast.size(), plain.size()) << round;
+      for (size_t i = 0; i < fast.size(); ++i)
+        ASSERT_EQ(fast[i], plain[i]) << round << " item " << i;
+    }
+  });
+}
+
 }  // namespace

@@ -1,13 +1,17 @@
 // File: item_scan_test.cpp
 // The item reader's searches: each vector form finds what the plain form finds,
 // for every byte value at every position, on random bytes, and never beyond the
-// end of the range it is given.
+// end of the range it is given; the plain lines of random logs, found alike.
 #include "runtime/item_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/vector_widths.h"
 
@@ -85,6 +89,65 @@ TEST(ItemScan, random_bytes_stop_where_the_plain_scan_does) {
         expect_same_stop(scan, bytes.data() + shift, size);
         if (HasFatalFailure()) return;
       }
+    }
+  });
+}
+
+const testing_support::ScanForm<size_t(const char*, size_t, size_t, uint32_t*, size_t)>
+    kLineScans[] = {
+        {"plain_line_ends_sse2", rt::plain_line_ends_sse2},
+#if BBS_HAVE_AVX2_PATH
+        {"plain_line_ends_avx2", rt::plain_line_ends_avx2, true},
+#endif
+        {"plain_line_ends", rt::plain_line_ends},
+};
+
+// A log of random lines, most of them plain; the others hold what ends a run of
+// plain lines: a comma, a blank at either end, a quote at the start or inside,
+// a tab, NUL, Ctrl-Z, a lone CR or LF, an empty line.
+std::string random_log(std::mt19937& random, size_t size) {
+  static const std::string faults[] = {",",  " lead", "trail ", "\"quoted", "in\"side",
+                                       "\t", "\x1A",  "\r",     "\n",       std::string(1, '\0'),
+                                       ""};
+  std::string log;
+  while (log.size() < size) {
+    std::string line(random() % 90, 'a');
+    for (char& c : line) c = char(0x21 + random() % 0xDF);
+    for (char& c : line) {
+      if (c == ',' || c == '"') c = 'x';
+    }
+    if (random() % 12 == 0) {
+      const std::string fault = faults[random() % std::size(faults)];
+      line = random() % 2 == 0 ? fault + line : line + fault;
+      if (fault.empty()) line.clear();
+    }
+    log += line + "\r\n";
+  }
+  return log;
+}
+
+// Every form finds the plain lines the plain form finds, from random starts to
+// random ends (so that lines and CR LF pairs are cut at the edges), with room
+// for a few lines or for all.
+TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
+  std::mt19937 random(1205);
+  testing_support::for_each_vector_width([&] {
+    for (int round = 0; round < 3000; ++round) {
+      const std::string log = random_log(random, 50 + random() % 700);
+      testing_support::EdgeBuffer<char> bytes(random() % 32, log.size() - random() % 4);
+      std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
+      const size_t from = random() % 3 == 0 ? random() % bytes.size() : 0;
+      const size_t room = random() % 2 == 0 ? 1 + random() % 6 : 128;
+      std::vector<uint32_t> plain(room);
+      const size_t found =
+          rt::plain_line_ends_bytewise(bytes.data(), from, bytes.size(), plain.data(), room);
+      plain.resize(found);
+      testing_support::for_each_form(kLineScans, [&](auto* scan) {
+        std::vector<uint32_t> ends(room);
+        ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), room));
+        ASSERT_EQ(ends, plain) << "from " << from << " of " << bytes.size() << ", room " << room;
+      });
+      if (HasFatalFailure()) return;
     }
   });
 }
