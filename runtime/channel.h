@@ -81,18 +81,32 @@ struct ReadBuffer {
   void forget_lines() { next_line = line_count = 0; }
 };
 
-// Bytes waiting to be written, and the sink's column. Used by file_sink.cpp.
+// Bytes waiting to be written, and the sink's column. Used by file_sink.cpp;
+// print items store into its room themselves (print.cpp).
 struct WriteBuffer {
-  std::unique_ptr<char[]> bytes;  // bytes[0, count) wait for the next flush; null when unbuffered
-  size_t count = 0;
-  size_t block = 0;    // how many bytes a flush writes at most
-  uint8_t column = 0;  // 0 stands for column 1; wraps after 256 advances
+  // bytes[0, room.next) wait for the next flush; null when unbuffered. The room
+  // is the rest of the block, lent to the print items; empty when unbuffered,
+  // where it only keeps the column.
+  std::unique_ptr<char[]> bytes;
+  size_t block = 0;  // how many bytes a flush writes at most
+  PrintRoom room;
   // Append to a file whose last line has no line end (an earlier crash, an
   // editor): the bytes that end it ("\r\n", or "\n" after a CR), written
   // before the first new byte so that the first new line does not join it.
   const char* unended_line = nullptr;
   uint64_t file_offset = 0;     // where in the file the next flush writes
   bool random_written = false;  // a Random disk channel has written: its close syncs it
+
+  // Gives the channel a write buffer of `size` bytes, and the 15 behind them
+  // that a print room has.
+  void make_buffer(size_t size) {
+    bytes = std::make_unique<char[]>(size + 15);
+    block = size;
+    room.next = bytes.get();
+    room.end = bytes.get() + size;
+  }
+  // How many bytes wait for the next flush.
+  size_t pending() const { return size_t(room.next - bytes.get()); }
 };
 
 // The record buffer of a Random channel and a stretch of the file read ahead
@@ -113,21 +127,22 @@ struct ChannelEntry;
 class ChannelSink final : public PrintSink {
  public:
   // 255 wide, printing never breaks a line by itself, unless its device says
-  // otherwise (set_width, when the channel is opened).
-  explicit ChannelSink(ChannelEntry& entry) : PrintSink(kUnlimitedWidth), entry_(entry) {}
+  // otherwise (set_width, when the channel is opened); the room is the rest of
+  // the write buffer.
+  ChannelSink(ChannelEntry& entry, WriteBuffer& buffer)
+      : PrintSink(kUnlimitedWidth, &buffer.room), entry_(entry) {}
   using PrintSink::set_width;
   int column() const override;
-  void write(const char* bytes, size_t n) override;
   void line_end() override;
-  void write_blanks(int n) override;
 
  private:
+  void write_out(const char* bytes, size_t n) override;
   ChannelEntry& entry_;
 };
 
 // One open channel.
 struct ChannelEntry {
-  ChannelEntry() : sink(*this) {}
+  ChannelEntry() : sink(*this, write) {}
   ~ChannelEntry() {
     // A run torn down with channels still open (a test) gives their handles back.
     if (files != nullptr && handle >= 0) files->close(handle);

@@ -84,10 +84,7 @@ void make_buffers(ChannelEntry& e, int record_length) {
     size_t length = size_t(record_length);
     size_t block = p.buffered ? std::max(length, kDiskBlock) : length;
     e.read.bytes.assign(p.readable ? block : 0, '\0');
-    e.write.block = block;
-    // 15 bytes behind the block: column_after_in_block reads them and
-    // fill_blanks_in_block writes them, whole 16-byte blocks at a time.
-    if (p.buffered && p.writable && !p.random) e.write.bytes = std::make_unique<char[]>(block + 15);
+    if (p.buffered && p.writable && !p.random) e.write.make_buffer(block);
     if (p.random) {
       e.records.record.assign(length, '\0');
       e.records.ahead.assign(p.buffered ? std::max(length, kDiskBlock / length * length) : length,

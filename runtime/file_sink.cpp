@@ -1,7 +1,8 @@
 // File: file_sink.cpp
-// The print sink of a channel: bytes gathered in the write buffer and written
-// to a disk file in whole lines, or sent at once to a character device or the
-// screen; the column counted as they are written.
+// The print sink of a channel: bytes gathered in the write buffer (the print
+// items store them there themselves) and written to a disk file in whole
+// lines, or sent at once to a character device or the screen; the column
+// counted as they are written.
 #include <algorithm>
 #include <cstring>
 
@@ -53,24 +54,25 @@ void write_unbuffered(ChannelEntry& e, const char* bytes, size_t n) {
   }
 }
 
-// ChannelSink::write beyond its common case: devices, Random channels, and
-// bytes that fill the write buffer.
-[[gnu::noinline]] void write_bytes(ChannelEntry& e, const char* bytes, size_t n) {
+// Writes what the room has no space for: on a channel without a write buffer
+// (a device, a Random channel) at once, else into the buffer, flushing it as
+// it fills. SCRN has the screen's column; every other channel counts its own.
+void write_bytes(ChannelEntry& e, const char* bytes, size_t n) {
   WriteBuffer& w = e.write;
-  if (e.policy.endpoint != Endpoint::screen) w.column = column_after(w.column, bytes, n);
-  if (!e.policy.buffered) {
-    write_unbuffered(e, bytes, n);
-    return;
-  }
-  if (e.policy.random) {
-    write_through(e, bytes, n);
+  if (e.policy.endpoint != Endpoint::screen) w.room.column = column_after(w.room.column, bytes, n);
+  if (w.bytes == nullptr) {
+    if (!e.policy.buffered) {
+      write_unbuffered(e, bytes, n);
+    } else {
+      write_through(e, bytes, n);
+    }
     return;
   }
   while (n > 0) {
-    if (w.count == w.block) flush_lines(e);
-    size_t take = std::min(n, w.block - w.count);
-    std::memcpy(w.bytes.get() + w.count, bytes, take);
-    w.count += take;
+    if (w.room.next == w.room.end) flush_lines(e);
+    size_t take = std::min(n, size_t(w.room.end - w.room.next));
+    std::memcpy(w.room.next, bytes, take);
+    w.room.next += take;
     bytes += take;
     n -= take;
   }
@@ -118,79 +120,49 @@ void write_out(ChannelEntry& e, const char* bytes, size_t n) {
   write_disk(e, bytes, n);
 }
 
-// ChannelSink::write_blanks beyond its common case: the blanks written as text.
-[[gnu::noinline]] void write_blanks_as_text(PrintSink& sink, int n) {
-  sink.PrintSink::write_blanks(n);
-}
-
 }  // namespace
 
 void flush_lines(ChannelEntry& e) {
   WriteBuffer& w = e.write;
   char* bytes = w.bytes.get();
-  size_t whole = whole_lines(bytes, w.count);
-  if (whole == 0) whole = w.count;  // one line longer than the buffer: written as it fills
-  size_t rest = w.count - whole;
-  w.count = 0;
+  size_t pending = w.pending();
+  size_t whole = whole_lines(bytes, pending);
+  if (whole == 0) whole = pending;  // one line longer than the buffer: written as it fills
+  size_t rest = pending - whole;
+  w.room.next = bytes;
   write_out(e, bytes, whole);
   std::memmove(bytes, bytes + whole, rest);
-  w.count = rest;
+  w.room.next = bytes + rest;
 }
 
 void flush(ChannelEntry& e) {
   WriteBuffer& w = e.write;
-  size_t pending = w.count;
-  w.count = 0;
+  size_t pending = w.pending();
+  w.room.next = w.bytes.get();
   write_out(e, w.bytes.get(), pending);
 }
 
 int ChannelSink::column() const {
   if (entry_.policy.endpoint == Endpoint::screen) return screen_column();
-  return entry_.write.column + 1;
-}
-
-void ChannelSink::write(const char* bytes, size_t n) {
-  WriteBuffer& w = entry_.write;
-  if (w.bytes != nullptr && w.block - w.count >= n) {
-    // The common case: a disk file's bytes that fit in its write buffer. A
-    // text without control bytes moves the column by its length.
-    char* to = w.bytes.get() + w.count;
-    w.count += n;
-    if (copy_printable(to, bytes, n)) {
-      w.column = static_cast<uint8_t>(w.column + n);
-    } else {
-      w.column = column_after_in_block(w.column, to, n);
-    }
-    return;
-  }
-  write_bytes(entry_, bytes, n);
+  return entry_.write.room.column + 1;
 }
 
 void ChannelSink::line_end() {
   WriteBuffer& w = entry_.write;
-  if (w.bytes != nullptr && w.block - w.count >= 2 && !entry_.policy.cr_alone) {
+  if (size_t(w.room.end - w.room.next) >= 2 && !entry_.policy.cr_alone) {
     // The common case: CR LF into a disk file's write buffer, back to column 1.
-    char* to = w.bytes.get() + w.count;
-    to[0] = '\r';
-    to[1] = '\n';
-    w.count += 2;
-    w.column = 0;
+    w.room.next[0] = '\r';
+    w.room.next[1] = '\n';
+    w.room.next += 2;
+    w.room.column = 0;
     return;
   }
   const bool cr_alone = entry_.policy.cr_alone;
   write_bytes(entry_, cr_alone ? "\r" : "\r\n", cr_alone ? 1 : 2);
 }
 
-void ChannelSink::write_blanks(int n) {
-  WriteBuffer& w = entry_.write;
-  if (n > 0 && w.bytes != nullptr && w.block - w.count >= size_t(n)) {
-    // The common case: a tab's blanks into a disk file's write buffer.
-    fill_blanks_in_block(w.bytes.get() + w.count, size_t(n));
-    w.count += size_t(n);
-    w.column = static_cast<uint8_t>(w.column + n);
-    return;
-  }
-  write_blanks_as_text(*this, n);
+void ChannelSink::write_out(const char* bytes, size_t n) {
+  write_bytes(entry_, bytes, n);
 }
 
 PrintSink& file_sink(int channel) {

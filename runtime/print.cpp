@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/column_scan.h"
 #include "runtime/run.h"
 #include "runtime/screen.h"
 
@@ -25,9 +26,14 @@ class ScreenSink final : public PrintSink {
  public:
   ScreenSink() : PrintSink(platform::kScreenWidth) {}
   int column() const override { return screen_column(); }
-  void write(const char* bytes, size_t n) override { screen_put_text(bytes, n); }
   void line_end() override { screen_put_char('\r'); }
+
+ private:
+  void write_out(const char* bytes, size_t n) override { screen_put_text(bytes, n); }
 };
+
+// The room of the sinks that lend none: always empty.
+PrintRoom no_room;
 
 // The blanks a tab writes from, as many as the widest line holds.
 constexpr auto kBlanks = [] {
@@ -235,15 +241,48 @@ NumberChars double_chars(double value) {
   if (length > 0) sink.write(text.data(), length);
 }
 
-}  // namespace
-
-// In pieces of at most one blank buffer.
-void PrintSink::write_blanks(int n) {
+// Writes n blanks as text, in pieces of at most one blank buffer. Out of line:
+// the blanks of a tab on a file go into its room.
+[[gnu::noinline]] void write_blanks_as_text(PrintSink& sink, int n) {
   while (n > 0) {
     int k = std::min(n, kUnlimitedWidth);
-    write(kBlanks.data(), static_cast<size_t>(k));
+    sink.write(kBlanks.data(), static_cast<size_t>(k));
     n -= k;
   }
+}
+
+}  // namespace
+
+PrintSink::PrintSink(int width, PrintRoom* room)
+    : width_(width), room_(room != nullptr ? room : &no_room) {}
+
+// A text without control bytes (one pass of the copy proves it) moves the
+// column by its length.
+void PrintSink::write(const char* bytes, size_t n) {
+  PrintRoom& room = *room_;
+  if (n <= size_t(room.end - room.next)) {
+    char* to = room.next;
+    room.next += n;
+    if (copy_printable(to, bytes, n)) {
+      room.column = static_cast<uint8_t>(room.column + n);
+    } else {
+      room.column = column_after_in_block(room.column, to, n);
+    }
+    return;
+  }
+  write_out(bytes, n);
+}
+
+// Into the room sixteen at a time, else as text.
+void PrintSink::write_blanks(int n) {
+  PrintRoom& room = *room_;
+  if (n > 0 && size_t(n) <= size_t(room.end - room.next)) {
+    fill_blanks_in_block(room.next, size_t(n));
+    room.next += n;
+    room.column = static_cast<uint8_t>(room.column + n);
+    return;
+  }
+  write_blanks_as_text(*this, n);
 }
 
 PrintSink& screen_sink() {

@@ -13,8 +13,21 @@ namespace rt {
 // The width that stands for "no limit": a file line is never broken.
 constexpr int kUnlimitedWidth = 255;
 
+// Room in a sink's buffer that print items fill themselves: an item's bytes that
+// fit are stored at `next`, and the column counted, without a call of the sink.
+// The 15 bytes behind `end` may be read and written over too (bytes are
+// counted and blanks stored sixteen at a time).
+struct PrintRoom {
+  char* next = nullptr;  // where the next byte goes
+  char* end = nullptr;   // the end of the room
+  // The column, counted as a file's: 0 stands for column 1, a CR goes back to
+  // it, each byte of 20h or more advances by one (in 8 bits), others leave it.
+  uint8_t column = 0;
+};
+
 // The target of one print statement: four operations, everything else is built
-// on them; and the blanks of a tab, which a sink may write faster than as text.
+// on them. A sink that gathers its bytes in a buffer (a disk file's) lends the
+// items the room left in it, and keeps its column there.
 class PrintSink {
  public:
   virtual ~PrintSink() = default;
@@ -23,19 +36,24 @@ class PrintSink {
   // 80 on the screen; 255 (no limit) in a file. A sink's width does not change
   // while it is printed on, so it is held here, where each item reads it.
   int width() const { return width_; }
-  // Writes the characters in order.
-  virtual void write(const char* bytes, size_t n) = 0;
+  // Writes the characters in order: into the room when they fit, else through
+  // the sink's write_out.
+  void write(const char* bytes, size_t n);
   // Ends the line: a new screen row, or CR LF in a file.
   virtual void line_end() = 0;
   // Writes n blanks, as write does; nothing for n of 0 or below.
-  virtual void write_blanks(int n);
+  void write_blanks(int n);
 
  protected:
-  explicit PrintSink(int width) : width_(width) {}
+  // A sink without room (null) hands every byte to write_out.
+  explicit PrintSink(int width, PrintRoom* room = nullptr);
   void set_width(int width) { width_ = width; }
+  // Writes bytes that do not fit in the room (all of them, for a sink without).
+  virtual void write_out(const char* bytes, size_t n) = 0;
 
  private:
-  int width_;  // the columns of a line; 255 stands for no limit
+  int width_;        // the columns of a line; 255 stands for no limit
+  PrintRoom* room_;  // the room the sink lends; an empty one when it has none
 };
 
 // The screen's sink.

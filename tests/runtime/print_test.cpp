@@ -24,12 +24,6 @@ class FileLikeSink : public rt::PrintSink {
  public:
   FileLikeSink() : rt::PrintSink(255) {}
   int column() const override { return 1 + count_; }
-  void write(const char* bytes, size_t n) override {
-    out.append(bytes, n);
-    for (size_t i = 0; i < n; ++i) {
-      if (static_cast<uint8_t>(bytes[i]) >= 0x20) count_ = static_cast<uint8_t>(count_ + 1);
-    }
-  }
   void line_end() override {
     out += "\r\n";
     count_ = 0;
@@ -37,6 +31,12 @@ class FileLikeSink : public rt::PrintSink {
   std::string out;
 
  private:
+  void write_out(const char* bytes, size_t n) override {
+    out.append(bytes, n);
+    for (size_t i = 0; i < n; ++i) {
+      if (static_cast<uint8_t>(bytes[i]) >= 0x20) count_ = static_cast<uint8_t>(count_ + 1);
+    }
+  }
   uint8_t count_ = 0;
 };
 
