@@ -71,6 +71,7 @@ bool has_byte_slow(ChannelEntry& e) {
 
 bool file_at_end(int channel) {
   ChannelEntry& e = open_entry(channel);
+  if (e.read.next_line < e.read.line_count) return false;  // a plain line found ahead waits
   if (!e.policy.readable) run_error(kBadFileMode);
   if (!e.read.more_data) return true;
   if (e.policy.random) return false;  // the mark of the last record alone
