@@ -103,9 +103,18 @@ inline bool copy_ends_printable(char* to, const char* from, size_t n) {
 inline bool copy_printable(char* to, const char* from, size_t n) {
 #if defined(__SSE2__)
   if (n >= 16) {
-    // Sixteen bytes a step, the last step ending where the bytes end; a byte of
-    // 20h or more keeps its top bit when 60h is added with saturation.
+    // Sixteen bytes a step, the last step ending where the bytes end (for up
+    // to 32 bytes, two steps that may overlap); a byte of 20h or more keeps its
+    // top bit when 60h is added with saturation.
     const __m128i lift = _mm_set1_epi8(0x60);
+    if (n <= 32) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
+      return _mm_movemask_epi8(
+                 _mm_and_si128(_mm_adds_epu8(head, lift), _mm_adds_epu8(tail, lift))) == 0xFFFF;
+    }
     __m128i all = _mm_set1_epi8(-1);
     for (size_t i = 0; i + 16 < n; i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
