@@ -3,7 +3,6 @@
 // and in the vector forms that the reader runs.
 #include "runtime/item_scan.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "runtime/column_scan.h"
-#include "runtime/run.h"
 #include "runtime/screen.h"
 
 namespace rt {

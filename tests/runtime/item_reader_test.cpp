@@ -227,6 +227,20 @@ std::string random_item(std::mt19937& random) {
   return item + ends[random() % std::size(ends)];
 }
 
+// T.TXT read twice, on two channels: by the reader with its fast paths, and by
+// the byte rules alone; the items, and the positions each leaves the channel
+// at, must be the same.
+void expect_fast_paths_read_as_the_byte_rules() {
+  rt::file_open("T.TXT", 1, -1, OpenMode::Input);
+  rt::file_open("T.TXT", 2, -1, OpenMode::Input);
+  rt::ChannelEntry& by_bytes = rt::open_entry(2);
+  std::vector<std::string> fast = items_read_by(1, [] { return rt::file_read_item_view(1); });
+  std::vector<std::string> plain =
+      items_read_by(2, [&] { return rt::read_item_by_byte_rules(by_bytes); });
+  rt::file_close({});
+  ASSERT_EQ(fast, plain);
+}
+
 // Random items from every offset up to 160 bytes before the end of the first
 // 64 KiB block, so that each kind of item and item end falls on the block's
 // last byte and on either side of it; now and then a Ctrl-Z ends the file.
@@ -243,14 +257,9 @@ TEST_F(TextFileTest, the_fast_path_reads_what_the_byte_rules_read) {
         if (random() % 8 == 0) tail.insert(random() % tail.size(), 1, '\x1A');
         // One long item, then the random ones from `before_edge` bytes before the edge.
         file("T.TXT") = std::string(block - before_edge - 2, 'p') + "\r\n" + tail;
-        rt::file_open("T.TXT", 1, -1, OpenMode::Input);
-        rt::file_open("T.TXT", 2, -1, OpenMode::Input);
-        rt::ChannelEntry& by_bytes = rt::open_entry(2);
-        std::vector<std::string> fast = items_read_by(1, [] { return rt::file_read_item_view(1); });
-        std::vector<std::string> plain =
-            items_read_by(2, [&] { return rt::read_item_by_byte_rules(by_bytes); });
-        rt::file_close({});
-        ASSERT_EQ(fast, plain) << before_edge << " bytes before the edge";
+        SCOPED_TRACE(std::to_string(before_edge) + " bytes before the edge");
+        expect_fast_paths_read_as_the_byte_rules();
+        if (HasFatalFailure()) return;
       }
     }
   });
@@ -284,16 +293,9 @@ TEST_F(TextFileTest, plain_lines_read_ahead_are_what_the_byte_rules_read) {
       }
       if (round == 3) log.insert(log.size() / 2 + random() % 1000, 1, '\x1A');
       file("T.TXT") = log;
-      rt::file_open("T.TXT", 1, -1, OpenMode::Input);
-      rt::file_open("T.TXT", 2, -1, OpenMode::Input);
-      rt::ChannelEntry& by_bytes = rt::open_entry(2);
-      std::vector<std::string> fast = items_read_by(1, [] { return rt::file_read_item_view(1); });
-      std::vector<std::string> plain =
-          items_read_by(2, [&] { return rt::read_item_by_byte_rules(by_bytes); });
-      rt::file_close({});
-      ASSERT_EQ(fast.size(), plain.size()) << round;
-      for (size_t i = 0; i < fast.size(); ++i)
-        ASSERT_EQ(fast[i], plain[i]) << round << " item " << i;
+      SCOPED_TRACE(round);
+      expect_fast_paths_read_as_the_byte_rules();
+      if (HasFatalFailure()) return;
     }
   });
 }
