@@ -67,7 +67,7 @@ class TeeDisplay : public Display {
     transcript_->finish();
   }
 
-  const Cell& cell(int row, int col) const override { return transcript_->cell(row, col); }
+  Cell cell(int row, int col) const override { return transcript_->cell(row, col); }
   int cursor_row() const override { return transcript_->cursor_row(); }
   int cursor_col() const override { return transcript_->cursor_col(); }
   bool cursor_visible() const override { return transcript_->cursor_visible(); }

@@ -27,14 +27,13 @@ TranscriptDisplay::~TranscriptDisplay() {
   finish();
 }
 
-void TranscriptDisplay::write_row(const Row& row) {
+void TranscriptDisplay::write_row(const uint8_t* chars, int end) {
   if (used_ + kRowMax > kFlushAt) flush();
-  const int end = row_extent(row);  // trailing blanks are never written
   char* out = buffer_.get() + used_;
-  int i = scan::gather_ascii(row.data(), end, out);  // the leading ASCII cells, as they are
+  int i = scan::copy_ascii(chars, end, out);  // the leading ASCII, as it is
   out += i;
   for (; i < end; ++i) {
-    const uint8_t ch = row[i].ch;
+    const uint8_t ch = chars[i];
     if (ch >= 0x20 && ch < 0x7F) {  // the common case: ASCII shows as itself
       *out++ = static_cast<char>(ch);
       continue;
@@ -47,20 +46,27 @@ void TranscriptDisplay::write_row(const Row& row) {
   used_ = static_cast<size_t>(out - buffer_.get());
 }
 
-void TranscriptDisplay::on_row_scrolled_off(const Row& row) {
-  write_row(row);
+void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+  write_row(row_chars(top), row_extent(top));  // trailing blanks are never written
+  GridDisplay::scroll_up(top, bottom, attr);
 }
 
-void TranscriptDisplay::on_clear() {
+void TranscriptDisplay::clear(uint8_t attr) {
+  write_screen();
+  GridDisplay::clear(attr);
+}
+
+void TranscriptDisplay::write_screen() {
+  int ends[kScreenHeight];
   int next = 1;  // the first row not yet written
-  for (uint32_t rows = nonblank_rows(); rows != 0; rows &= rows - 1) {
+  for (uint32_t rows = nonblank_rows(ends); rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows) + 1;
     // The blank rows before it are a run of line ends.
     const auto blank = static_cast<size_t>(row - next);
     if (used_ + blank > kFlushAt) flush();
     std::memset(buffer_.get() + used_, '\n', blank);
     used_ += blank;
-    write_row(row_cells(row));
+    write_row(row_chars(row), ends[row - 1]);
     next = row + 1;
   }
 }
@@ -72,7 +78,7 @@ void TranscriptDisplay::present() {
 void TranscriptDisplay::finish() {
   if (finished_) return;
   finished_ = true;
-  on_clear();
+  write_screen();
   flush();
 }
 
