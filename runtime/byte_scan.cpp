@@ -43,9 +43,13 @@ size_t first_marked(const uint8_t* at, uint64_t marks) {
 }
 
 #if defined(__SSE2__)
-// A bit for each of the 16 bytes from at that is printable (20h and above).
-unsigned printable_bits(const uint8_t* at) {
-  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+// The 16 bytes from at.
+__m128i block16(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// A bit for each of 16 bytes that is printable (20h and above).
+unsigned printable_bits(__m128i sixteen) {
   // A byte is printable when it is its own unsigned maximum with 20h.
   const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(sixteen, _mm_set1_epi8(0x20)), sixteen);
   return static_cast<unsigned>(_mm_movemask_epi8(printable));
@@ -67,11 +71,16 @@ size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n) {
 
 #if defined(__SSE2__)
 // Sixteen bytes a step, the last sixteen where the run ends; a run shorter than
-// that by words.
+// that by words. Most texts hold no control byte at all: the least byte of all
+// their blocks, taken first, says so in one test, and only a text that holds
+// one is looked at block by block.
 size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n) {
   if (n - i < 16) return printable_run_end_words(bytes, i, n);
+  __m128i least = block16(bytes + n - 16);
+  for (size_t at = i; at + 16 < n; at += 16) least = _mm_min_epu8(least, block16(bytes + at));
+  if (printable_bits(least) == 0xFFFF) return n;
   for (;; i = std::min(i + 16, n - 16)) {
-    const unsigned printable = printable_bits(bytes + i);
+    const unsigned printable = printable_bits(block16(bytes + i));
     if (printable != 0xFFFF) return i + static_cast<size_t>(std::countr_zero(~printable));
     if (i + 16 == n) return n;
   }
