@@ -45,14 +45,26 @@ void sync_cursor(Run& run) {
   printer_write(bytes, n);
 }
 
+// Whether the bytes the screen handles go to the printer now.
+bool echoing(const Run& run) {
+  return run.frame.printer_echo && !run.screen.echo_suspended;
+}
+
 // Sends bytes the screen has handled to the printer while printer echo is on.
 void echo_to_printer(Run& run, const char* bytes, size_t n) {
-  if (run.frame.printer_echo && !run.screen.echo_suspended) echo_bytes(run, bytes, n);
+  if (echoing(run)) echo_bytes(run, bytes, n);
+}
+
+// Sends one byte the screen has handled to the printer; out of line, so that
+// writing a byte keeps no copy of it for the printer while echo is off.
+[[gnu::noinline]] void echo_byte(Run& run, uint8_t byte) {
+  const char echoed = static_cast<char>(byte);
+  echo_bytes(run, &echoed, 1);
 }
 
 // Column 1 of the next row; the window scrolls from its bottom row, and row 25
 // counts as the window's bottom row.
-void new_row(Run& run) {
+[[gnu::always_inline]] inline void new_row(Run& run) {
   ScreenState& s = run.screen;
   s.cursor_col = 1;
   if (s.cursor_row > s.window_bottom) s.cursor_row = s.window_bottom;
@@ -183,10 +195,13 @@ void draw_function_key_line(Run& run) {
 
 void screen_put_char(uint8_t byte) {
   Run& run = current_run();
-  handle_byte(run, byte);
+  if (byte == kCarriageReturn) {
+    new_row(run);  // every printed line's end: the first rule, without the table
+  } else {
+    handle_byte(run, byte);
+  }
   sync_cursor(run);
-  const char echoed = static_cast<char>(byte);
-  echo_to_printer(run, &echoed, 1);
+  if (echoing(run)) echo_byte(run, byte);
 }
 
 void screen_put_text(const char* bytes, size_t n) {
