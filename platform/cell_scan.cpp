@@ -36,6 +36,14 @@ unsigned ascii_bits(__m128i chars) {
   return static_cast<unsigned>(_mm_movemask_epi8(ascii));
 }
 
+// Sixteen bytes to out; a byte of all ones for each that is not ASCII.
+__m128i copy16_marks(const uint8_t* bytes, char* out) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteen);
+  // Moved by 60h, 20h to 7Eh are the signed bytes -128 to -34, and only they.
+  return _mm_cmpgt_epi8(_mm_add_epi8(sixteen, _mm_set1_epi8(0x60)), _mm_set1_epi8(-34));
+}
+
 // Sixteen bytes to out; a bit for each that is ASCII.
 unsigned copy16(const uint8_t* bytes, char* out) {
   const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -89,6 +97,12 @@ int copy_ascii_words(const uint8_t* bytes, int n, char* out) {
 // shorter than that in two blocks of eight, and one shorter still a byte a step.
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out) {
   if (n >= 16) {
+    // Most rows are ASCII to their end: every block is copied first, and one
+    // test of the marks of all of them says so.
+    __m128i marks = copy16_marks(bytes + n - 16, out + n - 16);
+    for (int i = 0; i + 16 < n; i += 16)
+      marks = _mm_or_si128(marks, copy16_marks(bytes + i, out + i));
+    if (_mm_movemask_epi8(marks) == 0) return n;
     for (int i = 0;; i = std::min(i + 16, n - 16)) {
       const unsigned ascii = copy16(bytes + i, out + i);
       if (ascii != 0xFFFF) return i + std::countr_zero(~ascii);

@@ -12,21 +12,52 @@ namespace platform {
 
 namespace {
 
-// Moves the n bytes after at one place down, onto at: the window's 23 row
-// indexes in two blocks of 16 that overlap, both taken before either is stored.
-void move_down_one(uint8_t* at, size_t n) {
-  constexpr size_t kBlock = 16;
-  static_assert(kScreenHeight - 1 <= 2 * kBlock);
-  if (n < kBlock) {
-    std::memmove(at, at + 1, n);
-    return;
+// Moves the n bytes after at one place down, onto at.
+[[gnu::noinline]] void move_down_one(uint8_t* at, size_t n) {
+  std::memmove(at, at + 1, n);
+}
+
+// The first 24 bytes from at rotated one place down: each moves to the place
+// before it, the first to the last. Three words in registers, no overlapping
+// moves; a big-endian machine takes the bytes one by one.
+void rotate_window(uint8_t* at) {
+  constexpr size_t kWord = sizeof(uint64_t);
+  static_assert(kScreenHeight - 1 == 3 * kWord);
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t w0, w1, w2;
+    std::memcpy(&w0, at, kWord);
+    std::memcpy(&w1, at + kWord, kWord);
+    std::memcpy(&w2, at + 2 * kWord, kWord);
+    const uint64_t r0 = (w0 >> 8) | (w1 << 56);
+    const uint64_t r1 = (w1 >> 8) | (w2 << 56);
+    const uint64_t r2 = (w2 >> 8) | (w0 << 56);
+    std::memcpy(at, &r0, kWord);
+    std::memcpy(at + kWord, &r1, kWord);
+    std::memcpy(at + 2 * kWord, &r2, kWord);
+  } else {
+    const uint8_t first = at[0];
+    move_down_one(at, 3 * kWord - 1);
+    at[3 * kWord - 1] = first;
   }
-  uint8_t head[kBlock];
-  uint8_t tail[kBlock];
-  std::memcpy(head, at + 1, kBlock);
-  std::memcpy(tail, at + 1 + n - kBlock, kBlock);
-  std::memcpy(at, head, kBlock);
-  std::memcpy(at + n - kBlock, tail, kBlock);
+}
+
+// Copies the n bytes of a run of text (at most a row) in blocks that overlap
+// at the run's end: a write stays a leaf, without a call for its copy.
+[[gnu::always_inline]] inline void copy_run(uint8_t* to, const uint8_t* from, int n) {
+  constexpr int kBlock = 16;
+  static_assert(kScreenWidth / kBlock <= 5);
+  if (n >= kBlock) {
+    for (int i = 0; i + kBlock < n; i += kBlock) std::memcpy(to + i, from + i, kBlock);
+    std::memcpy(to + n - kBlock, from + n - kBlock, kBlock);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+  }
 }
 
 // The bit of a slot (or of a screen row less one) in a mask.
@@ -46,7 +77,7 @@ GridDisplay::GridDisplay() {
   reach_.fill(0);
 }
 
-void GridDisplay::set_slot_attr(int slot, int16_t attr) {
+[[gnu::noinline]] void GridDisplay::set_slot_attr(int slot, int16_t attr) {
   attr_[slot] = attr;
   if (attr == clear_attr_) {
     off_attr_ &= ~bit_of(slot);
@@ -55,7 +86,7 @@ void GridDisplay::set_slot_attr(int slot, int16_t attr) {
   }
 }
 
-void GridDisplay::blank_slot(int slot, uint8_t attr) {
+[[gnu::always_inline]] inline void GridDisplay::blank_slot(int slot, uint8_t attr) {
   if (reach_[slot] != 0) {
     chars_[slot].fill(' ');
     reach_[slot] = 0;
@@ -64,28 +95,38 @@ void GridDisplay::blank_slot(int slot, uint8_t attr) {
   if (attr_[slot] != attr) set_slot_attr(slot, attr);
 }
 
+[[gnu::always_inline]] inline void GridDisplay::store_run(int slot, int col, const uint8_t* bytes,
+                                                          int n) {
+  copy_run(chars_[slot].data() + (col - 1), bytes, n);
+  const int end = col - 1 + n;
+  if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
+  reached_ |= bit_of(slot);
+}
+
 // Out of line: a row in a second attribute is rare, and the common write
 // carries none of this.
-[[gnu::noinline]] void GridDisplay::mix_attr(int slot, int col, int n, uint8_t attr) {
+[[gnu::noinline]] void GridDisplay::write_mixed(int slot, int col, const uint8_t* bytes, int n,
+                                                uint8_t attr) {
   if (col == 1 && n == kScreenWidth) {  // the whole row: one attribute again
     set_slot_attr(slot, attr);
-    return;
+  } else {
+    if (attr_[slot] != kMixed) {
+      attrs_[slot].fill(static_cast<uint8_t>(attr_[slot]));
+      set_slot_attr(slot, kMixed);
+    }
+    std::memset(attrs_[slot].data() + (col - 1), attr, static_cast<size_t>(n));
   }
-  if (attr_[slot] != kMixed) {
-    attrs_[slot].fill(static_cast<uint8_t>(attr_[slot]));
-    set_slot_attr(slot, kMixed);
-  }
-  std::memset(attrs_[slot].data() + (col - 1), attr, static_cast<size_t>(n));
+  store_run(slot, col, bytes, n);
 }
 
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   if (n <= 0) return;
   const int slot = index_[row - 1];
-  if (attr_[slot] != attr) mix_attr(slot, col, n, attr);
-  std::memcpy(chars_[slot].data() + (col - 1), bytes, static_cast<size_t>(n));
-  const int end = col - 1 + n;
-  if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
-  reached_ |= bit_of(slot);
+  if (attr_[slot] != attr) [[unlikely]] {
+    write_mixed(slot, col, bytes, n, attr);
+    return;
+  }
+  store_run(slot, col, bytes, n);
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {
@@ -93,12 +134,26 @@ void GridDisplay::clear_row(int row, uint8_t attr) {
 }
 
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+  if (top != 1 || bottom != kScreenHeight - 1) {
+    scroll_range(top, bottom, attr);
+    return;
+  }
+  // The text window, which every line end on its last row scrolls: its 24
+  // indexes rotated one place, so that the lost row's slot becomes the new
+  // bottom row.
+  const uint8_t lost = index_[0];
+  rotate_window(index_.data());
+  rows_known_ = false;  // every slot's row has moved: found again when asked
+  blank_slot(lost, attr);
+}
+
+[[gnu::noinline]] void GridDisplay::scroll_range(int top, int bottom, uint8_t attr) {
   // The lost row's slot becomes the new bottom row; the others move up one index.
   const uint8_t lost = index_[top - 1];
   move_down_one(&index_[top - 1], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
+  rows_known_ = false;
   blank_slot(lost, attr);
-  rows_known_ = false;  // every slot's row has moved: found again when asked
 }
 
 void GridDisplay::clear(uint8_t attr) {
@@ -113,11 +168,6 @@ void GridDisplay::clear(uint8_t attr) {
   for (uint32_t rest = reached_ | off_attr_; rest != 0; rest &= rest - 1) {
     blank_slot(std::countr_zero(rest), attr);
   }
-}
-
-void GridDisplay::set_cursor(int row, int col) {
-  cursor_row_ = row;
-  cursor_col_ = col;
 }
 
 void GridDisplay::set_cursor_visible(bool visible, CursorShape shape) {

@@ -38,7 +38,12 @@ class Display {
   virtual void scroll_up(int top, int bottom, uint8_t attr) = 0;
   // The whole grid (all 25 rows) becomes blank in attr.
   virtual void clear(uint8_t attr) = 0;
-  virtual void set_cursor(int row, int col) = 0;
+  // Places the cursor. The position is plain state that a display reads when
+  // it draws, not an operation: the screen moves it after nearly every write.
+  void set_cursor(int row, int col) {
+    cursor_row_ = row;
+    cursor_col_ = col;
+  }
   virtual void set_cursor_visible(bool visible, CursorShape shape) = 0;
   // The bell, through the console.
   virtual void beep() = 0;
@@ -50,10 +55,14 @@ class Display {
 
   // Reading the grid back.
   virtual Cell cell(int row, int col) const = 0;
-  virtual int cursor_row() const = 0;
-  virtual int cursor_col() const = 0;
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
   virtual bool cursor_visible() const = 0;
   virtual CursorShape cursor_shape() const = 0;
+
+ private:
+  int cursor_row_ = 1;
+  int cursor_col_ = 1;
 };
 
 // The grid every display keeps. A row is kept as its 80 code-page bytes and,
@@ -74,15 +83,12 @@ class GridDisplay : public Display {
   void clear_row(int row, uint8_t attr) override;
   void scroll_up(int top, int bottom, uint8_t attr) override;
   void clear(uint8_t attr) override;
-  void set_cursor(int row, int col) override;
   void set_cursor_visible(bool visible, CursorShape shape) override;
   void beep() override {}
   void present() override {}
   void finish() override {}
 
   Cell cell(int row, int col) const override;
-  int cursor_row() const override { return cursor_row_; }
-  int cursor_col() const override { return cursor_col_; }
   bool cursor_visible() const override { return cursor_visible_; }
   CursorShape cursor_shape() const override { return cursor_shape_; }
 
@@ -130,15 +136,17 @@ class GridDisplay : public Display {
   // moves every row, leaves it to be found again by the next that asks.
   mutable std::array<uint8_t, kScreenHeight> row_of_;
   mutable bool rows_known_ = true;
+  // scroll_up of any other range than the text window.
+  void scroll_range(int top, int bottom, uint8_t attr);
   // Makes a slot all blanks in attr (nothing to do when it is so already).
   void blank_slot(int slot, uint8_t attr);
   // Sets the attribute every cell of a slot has (or kMixed), with its bit of off_attr_.
   void set_slot_attr(int slot, int16_t attr);
-  // Stores the attribute of n cells from col where it is not the row's own.
-  void mix_attr(int slot, int col, int n, uint8_t attr);
+  // Stores n bytes from col on a slot, whose cells keep their attributes.
+  void store_run(int slot, int col, const uint8_t* bytes, int n);
+  // Writes n cells from col in an attribute that is not the slot's own.
+  void write_mixed(int slot, int col, const uint8_t* bytes, int n, uint8_t attr);
   int slot_extent(int slot) const;
-  int cursor_row_ = 1;
-  int cursor_col_ = 1;
   bool cursor_visible_ = false;
   CursorShape cursor_shape_ = CursorShape::underline;
 };

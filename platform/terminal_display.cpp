@@ -100,10 +100,6 @@ class TerminalDisplay : public GridDisplay, public TerminalView {
     GridDisplay::clear(attr);
     tick();
   }
-  void set_cursor(int row, int col) override {
-    GridDisplay::set_cursor(row, col);
-    tick();
-  }
   void set_cursor_visible(bool visible, CursorShape shape) override {
     GridDisplay::set_cursor_visible(visible, shape);
     tick();

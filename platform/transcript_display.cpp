@@ -27,14 +27,14 @@ TranscriptDisplay::~TranscriptDisplay() {
   finish();
 }
 
-void TranscriptDisplay::write_row(const uint8_t* chars, int end) {
-  if (used_ + kRowMax > kFlushAt) flush();
-  char* out = buffer_.get() + used_;
-  int i = scan::copy_ascii(chars, end, out);  // the leading ASCII, as it is
-  out += i;
+namespace {
+
+// The glyphs of chars[i, end) in UTF-8 from out on; returns where they end.
+// Out of line: most rows are ASCII to their end and never come here.
+[[gnu::noinline]] char* put_glyphs(const uint8_t* chars, int i, int end, char* out) {
   for (; i < end; ++i) {
     const uint8_t ch = chars[i];
-    if (ch >= 0x20 && ch < 0x7F) {  // the common case: ASCII shows as itself
+    if (ch >= 0x20 && ch < 0x7F) {  // ASCII shows as itself
       *out++ = static_cast<char>(ch);
       continue;
     }
@@ -42,6 +42,17 @@ void TranscriptDisplay::write_row(const uint8_t* chars, int end) {
     std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
     out += glyph.size;
   }
+  return out;
+}
+
+}  // namespace
+
+// Inline in the scroll, which writes a row for every line that scrolls.
+[[gnu::always_inline]] inline void TranscriptDisplay::write_row(const uint8_t* chars, int end) {
+  if (used_ + kRowMax > kFlushAt) flush();
+  char* out = buffer_.get() + used_;
+  const int ascii = scan::copy_ascii(chars, end, out);  // the leading ASCII, as it is
+  out = ascii == end ? out + end : put_glyphs(chars, ascii, end, out + ascii);
   *out++ = '\n';
   used_ = static_cast<size_t>(out - buffer_.get());
 }
