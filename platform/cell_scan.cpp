@@ -180,4 +180,11 @@ int trimmed_length(const uint8_t* bytes, int n) {
 #endif
 }
 
+// ---- copy_row_text ----
+
+int copy_row_text(const uint8_t* bytes, int n, char* out, int& end) {
+  end = trimmed_length(bytes, n);
+  return copy_ascii(bytes, end, out);
+}
+
 }  // namespace platform::scan

@@ -19,6 +19,11 @@ int copy_ascii(const uint8_t* bytes, int n, char* out);
 // bytes that show as a blank cell.
 int trimmed_length(const uint8_t* bytes, int n);
 
+// The text of a row, bytes[0, n) without the blanks it ends in: its length
+// goes to end, and its leading ASCII run is copied to out as copy_ascii copies
+// it (the return value: end for nearly every row). Both scans in one call.
+int copy_row_text(const uint8_t* bytes, int n, char* out, int& end);
+
 // The forms the scans above choose from, for the test that holds them against
 // each other.
 int copy_ascii_bytewise(const uint8_t* bytes, int n, char* out);

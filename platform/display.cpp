@@ -216,20 +216,25 @@ int GridDisplay::last_nonblank_row() const {
   return std::bit_width(nonblank_rows());
 }
 
-uint32_t GridDisplay::nonblank_rows(int* ends) const {
+uint32_t GridDisplay::written_rows() const {
   if (!rows_known_) {
-    for (int row = 1; row <= kScreenHeight; ++row)
+    for (int row = 1; row <= kScreenHeight; ++row) {
       row_of_[index_[row - 1]] = static_cast<uint8_t>(row);
+    }
     rows_known_ = true;
   }
   uint32_t rows = 0;
   for (uint32_t rest = reached_; rest != 0; rest &= rest - 1) {
-    const int slot = std::countr_zero(rest);
-    const int end = slot_extent(slot);
-    if (end == 0) continue;
-    const int row = row_of_[slot];
-    rows |= bit_of(row - 1);
-    if (ends != nullptr) ends[row - 1] = end;
+    rows |= bit_of(row_of_[std::countr_zero(rest)] - 1);
+  }
+  return rows;
+}
+
+uint32_t GridDisplay::nonblank_rows() const {
+  uint32_t rows = 0;
+  for (uint32_t rest = written_rows(); rest != 0; rest &= rest - 1) {
+    const int row = std::countr_zero(rest) + 1;
+    if (row_extent(row) != 0) rows |= bit_of(row - 1);
   }
   return rows;
 }

@@ -108,9 +108,13 @@ class GridDisplay : public Display {
   // A row's cells, characters and attributes, into out.
   void row_cells(int row, Cell* out) const;
   // A bit for each screen row that holds anything but blanks: bit 0 for row 1.
-  // With ends, where each of those rows ends goes to ends[row - 1] (the others
-  // are left as they were).
-  uint32_t nonblank_rows(int* ends = nullptr) const;
+  uint32_t nonblank_rows() const;
+  // A bit for each screen row written since it was last blanked (which may
+  // hold only blanks all the same): bit 0 for row 1. The others are blank.
+  uint32_t written_rows() const;
+  // The columns (0..80) of a row written since it was last blanked; the cells
+  // after them are blanks.
+  int row_reach(int row) const { return reach_[index_[row - 1]]; }
 
  private:
   using RowBytes = std::array<uint8_t, kScreenWidth>;

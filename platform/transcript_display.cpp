@@ -16,8 +16,10 @@ namespace {
 constexpr size_t kFlushAt = size_t{1} << 16;
 // The most one row takes: three UTF-8 bytes per cell and the line end.
 constexpr size_t kRowMax = 3 * kScreenWidth + 1;
+// The most line ends of blank rows that go before a row at a clear.
+constexpr size_t kBlankRowsMax = kScreenHeight - 1;
 // Slack past the end, so that glyphs can be copied in whole units.
-constexpr size_t kBufferSize = kFlushAt + kRowMax + 16;
+constexpr size_t kBufferSize = kFlushAt + kBlankRowsMax + kRowMax + 16;
 
 }  // namespace
 
@@ -48,17 +50,18 @@ namespace {
 }  // namespace
 
 // Inline in the scroll, which writes a row for every line that scrolls.
-[[gnu::always_inline]] inline void TranscriptDisplay::write_row(const uint8_t* chars, int end) {
-  if (used_ + kRowMax > kFlushAt) flush();
-  char* out = buffer_.get() + used_;
-  const int ascii = scan::copy_ascii(chars, end, out);  // the leading ASCII, as it is
-  out = ascii == end ? out + end : put_glyphs(chars, ascii, end, out + ascii);
-  *out++ = '\n';
-  used_ = static_cast<size_t>(out - buffer_.get());
+[[gnu::always_inline]] inline char* TranscriptDisplay::put_row(int row, char* out) {
+  const uint8_t* chars = row_chars(row);
+  int end = 0;
+  const int ascii = scan::copy_row_text(chars, row_reach(row), out, end);
+  return ascii == end ? out + end : put_glyphs(chars, ascii, end, out + ascii);
 }
 
 void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
-  write_row(row_chars(top), row_extent(top));  // trailing blanks are never written
+  if (used_ + kRowMax > kFlushAt) flush();
+  char* out = put_row(top, buffer_.get() + used_);  // trailing blanks are never written
+  *out++ = '\n';
+  used_ = static_cast<size_t>(out - buffer_.get());
   GridDisplay::scroll_up(top, bottom, attr);
 }
 
@@ -68,16 +71,20 @@ void TranscriptDisplay::clear(uint8_t attr) {
 }
 
 void TranscriptDisplay::write_screen() {
-  int ends[kScreenHeight];
   int next = 1;  // the first row not yet written
-  for (uint32_t rows = nonblank_rows(ends); rows != 0; rows &= rows - 1) {
+  for (uint32_t rows = written_rows(); rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows) + 1;
-    // The blank rows before it are a run of line ends.
-    const auto blank = static_cast<size_t>(row - next);
-    if (used_ + blank > kFlushAt) flush();
-    std::memset(buffer_.get() + used_, '\n', blank);
-    used_ += blank;
-    write_row(row_chars(row), ends[row - 1]);
+    if (used_ + kBlankRowsMax + kRowMax > kFlushAt) flush();
+    // The blank rows before it are a run of line ends; the row's text goes
+    // after them, over the line ends to spare, and stays unwritten when the
+    // row turns out to hold only blanks.
+    char* start = buffer_.get() + used_;
+    std::memset(start, '\n', kBlankRowsMax);
+    char* text = start + (row - next);
+    char* out = put_row(row, text);
+    if (out == text) continue;  // no text: a row of blanks
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - buffer_.get());
     next = row + 1;
   }
 }

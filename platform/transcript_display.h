@@ -31,8 +31,8 @@ class TranscriptDisplay : public GridDisplay {
   void clear(uint8_t attr) override;
 
  private:
-  // One row's text, the first end bytes of chars, and its line end.
-  void write_row(const uint8_t* chars, int end);
+  // A row's text, its trailing blanks left out, from out on; returns its end.
+  char* put_row(int row, char* out);
   // The screen's rows up to the last non-blank one.
   void write_screen();
   void flush();
