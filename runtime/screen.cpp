@@ -172,6 +172,33 @@ void handle_byte(Run& run, uint8_t byte) {
   }
 }
 
+// Writes bytes in order, as screen_put_char each: runs of printable bytes
+// stored a row at a time, control bytes by their rules, each part echoed to the
+// printer as it is handled. Out of line: the common text is one store.
+[[gnu::noinline]] void put_text_in_parts(Run& run, const uint8_t* in, size_t n) {
+  const auto* bytes = reinterpret_cast<const char*>(in);
+  size_t i = 0;
+  if (n > 0 && !run.frame.printer_echo) {
+    // While nothing goes to the printer the leading run of printable bytes
+    // goes first; the rest as the loop takes it.
+    i = scan::printable_run_end(in, 0, n);
+    put_cells(run, in, i);
+  }
+  while (i < n) {
+    size_t end = i;
+    if (in[i] < 0x20) {
+      handle_byte(run, in[i]);
+      end = i + 1;
+    } else {
+      end = scan::printable_run_end(in, i, n);
+      put_cells(run, in + i, end - i);
+    }
+    echo_to_printer(run, bytes + i, end - i);
+    i = end;
+  }
+  sync_cursor(run);
+}
+
 // Row 25 with the function-key line: ten slots of 8 columns, each the key number,
 // then the key's text (no program assigns one) padded with blanks.
 void draw_function_key_line(Run& run) {
@@ -208,34 +235,16 @@ void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  size_t i = 0;
-  if (n > 0 && !run.frame.printer_echo) {
-    // While nothing goes to the printer the leading run of printable bytes goes
-    // first. The common case, a record or a line that is all printable and fits
-    // on the row, is the one store put_cells would make.
-    const size_t run_end = scan::printable_run_end(in, 0, n);
-    if (run_end == n && n <= room_on_row(s)) {
-      run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
-      s.cursor_col += static_cast<int>(n);
-      sync_cursor(run);
-      return;
-    }
-    put_cells(run, in, run_end);  // the leading run; the rest as the loop takes it
-    i = run_end;
+  // The common case, a text that is all printable and fits on the row while
+  // nothing goes to the printer, is the one store put_cells would make
+  // (n - 1 < room: at least one byte, and no more than the row holds).
+  if (!run.frame.printer_echo && n - 1 < room_on_row(s) && scan::printable_run_end(in, 0, n) == n) {
+    run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
+    s.cursor_col += static_cast<int>(n);
+    sync_cursor(run);
+    return;
   }
-  while (i < n) {
-    size_t end = i;
-    if (in[i] < 0x20) {
-      handle_byte(run, in[i]);
-      end = i + 1;
-    } else {
-      end = scan::printable_run_end(in, i, n);
-      put_cells(run, in + i, end - i);
-    }
-    echo_to_printer(run, bytes + i, end - i);
-    i = end;
-  }
-  sync_cursor(run);
+  put_text_in_parts(run, in, n);
 }
 
 void screen_newline() {
