@@ -31,6 +31,14 @@ uint64_t control_marks(const uint8_t* at) {
   return (eight - kOnes * 0x20) & ~eight & kHighBits;
 }
 
+// The same for the four bytes from at.
+uint32_t control_marks4(const uint8_t* at) {
+  constexpr uint32_t kOnes = 0x01010101u;
+  uint32_t four;
+  std::memcpy(&four, at, sizeof four);
+  return (four - kOnes * 0x20) & ~four & (kOnes * 0x80);
+}
+
 // The first marked byte of eight from at, which holds one; the marks of the
 // bytes after the first control byte may be wrong (a borrow runs into them),
 // the first is always right.
@@ -59,9 +67,14 @@ unsigned printable_bits(__m128i sixteen) {
 }  // namespace
 
 // Eight bytes a step; the last eight where the run ends, overlapping the step
-// before, once there are eight.
+// before, once there are eight. Four to seven bytes (a number item) are two
+// words of four that overlap, looked at byte by byte only when they hold a
+// control byte.
 size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n) {
-  if (n - i < 8) return printable_run_end_bytewise(bytes, i, n);
+  if (n - i < 8) {
+    if (n - i >= 4 && (control_marks4(bytes + i) | control_marks4(bytes + n - 4)) == 0) return n;
+    return printable_run_end_bytewise(bytes, i, n);
+  }
   for (;; i = std::min(i + 8, n - 8)) {
     const uint64_t marks = control_marks(bytes + i);
     if (marks != 0) return i + first_marked(bytes + i, marks);
