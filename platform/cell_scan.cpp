@@ -92,17 +92,15 @@ int copy_ascii_words(const uint8_t* bytes, int n, char* out) {
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes per step while all sixteen are ASCII, the last sixteen where the
-// row ends; the run's end is the first byte of a block that is not ASCII. A row
-// shorter than that in two blocks of eight, and one shorter still a byte a step.
-int copy_ascii_sse2(const uint8_t* bytes, int n, char* out) {
+namespace {
+
+// copy_ascii_sse2 of a row that holds a byte that is not ASCII, or is shorter
+// than a block: sixteen bytes per step while all sixteen are ASCII, the last
+// sixteen where the row ends, the run's end the first byte of a block that is
+// not ASCII; a row shorter than that in two blocks of eight, and one shorter
+// still a byte a step. Out of line, so that the common case stays small.
+[[gnu::noinline]] int copy_ascii_sse2_by_blocks(const uint8_t* bytes, int n, char* out) {
   if (n >= 16) {
-    // Most rows are ASCII to their end: every block is copied first, and one
-    // test of the marks of all of them says so.
-    __m128i marks = copy16_marks(bytes + n - 16, out + n - 16);
-    for (int i = 0; i + 16 < n; i += 16)
-      marks = _mm_or_si128(marks, copy16_marks(bytes + i, out + i));
-    if (_mm_movemask_epi8(marks) == 0) return n;
     for (int i = 0;; i = std::min(i + 16, n - 16)) {
       const unsigned ascii = copy16(bytes + i, out + i);
       if (ascii != 0xFFFF) return i + std::countr_zero(~ascii);
@@ -116,6 +114,22 @@ int copy_ascii_sse2(const uint8_t* bytes, int n, char* out) {
     return ascii == 0xFF ? n : n - 8 + std::countr_zero(~ascii);
   }
   return copy_ascii_from(bytes, 0, n, out);
+}
+
+}  // namespace
+
+// Most rows are ASCII to their end: every block is copied first, the last
+// where the row ends, and one test of the marks of all of them says so; any
+// other row goes block by block.
+int copy_ascii_sse2(const uint8_t* bytes, int n, char* out) {
+  if (n >= 16) {
+    __m128i marks = copy16_marks(bytes + n - 16, out + n - 16);
+    for (int i = 0; i + 16 < n; i += 16) {
+      marks = _mm_or_si128(marks, copy16_marks(bytes + i, out + i));
+    }
+    if (_mm_movemask_epi8(marks) == 0) return n;
+  }
+  return copy_ascii_sse2_by_blocks(bytes, n, out);
 }
 #endif
 
