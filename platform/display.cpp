@@ -41,14 +41,19 @@ void rotate_window(uint8_t* at) {
   }
 }
 
-// Copies the n bytes of a run of text (at most a row) in blocks that overlap
-// at the run's end: a write stays a leaf, without a call for its copy.
+// Copies the n bytes of a run of text (at most a row) in blocks of 16 that
+// overlap at the run's end, by the run's size rather than in a loop: a write
+// stays a leaf, without a call for its copy.
 [[gnu::always_inline]] inline void copy_run(uint8_t* to, const uint8_t* from, int n) {
   constexpr int kBlock = 16;
-  static_assert(kScreenWidth / kBlock <= 5);
+  static_assert(kScreenWidth <= 5 * kBlock);
+  const auto block = [to, from](int at) { std::memcpy(to + at, from + at, kBlock); };
   if (n >= kBlock) {
-    for (int i = 0; i + kBlock < n; i += kBlock) std::memcpy(to + i, from + i, kBlock);
-    std::memcpy(to + n - kBlock, from + n - kBlock, kBlock);
+    block(0);
+    if (n > 2 * kBlock) block(kBlock);
+    if (n > 3 * kBlock) block(2 * kBlock);
+    if (n > 4 * kBlock) block(3 * kBlock);
+    block(n - kBlock);
   } else if (n >= 8) {
     std::memcpy(to, from, 8);
     std::memcpy(to + n - 8, from + n - 8, 8);
