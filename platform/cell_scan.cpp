@@ -1,7 +1,7 @@
 // File: cell_scan.cpp
-// The displays' cell scans in each of their forms, and the choice among them.
+// The displays' row scans in each of their forms, and the choice among them.
 // The vector forms take a row's last block where it ends, overlapping the block
-// before it, rather than finishing a cell at a time: rows and records are
+// before it, rather than finishing a byte at a time: rows and records are
 // seldom a multiple of 16 long.
 #include "platform/cell_scan.h"
 
@@ -17,15 +17,9 @@ namespace platform::scan {
 
 namespace {
 
-// Whether a cell is two bytes, the character first, as the word forms take it.
-constexpr bool kCellsAreLittlePairs =
-    std::endian::native == std::endian::little && sizeof(Cell) == 2;
-
-// Takes up the run of ASCII cells at cell i, a cell a step; returns where it ends.
-int gather_ascii_from(const Cell* cells, int i, int n, char* out) {
-  for (; i < n && cells[i].ch >= 0x20 && cells[i].ch < 0x7F; ++i) {
-    out[i] = static_cast<char>(cells[i].ch);
-  }
+// Takes up the run of ASCII bytes at byte i, a byte a step; returns where it ends.
+int copy_ascii_from(const uint8_t* bytes, int i, int n, char* out) {
+  for (; i < n && bytes[i] >= 0x20 && bytes[i] < 0x7F; ++i) out[i] = static_cast<char>(bytes[i]);
   return i;
 }
 
@@ -34,20 +28,6 @@ bool is_blank(uint8_t ch) {
 }
 
 #if defined(__SSE2__)
-// Eight cells from eight bytes and the attribute.
-void spread8(const uint8_t* bytes, __m128i attrs, Cell* cells) {
-  const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_unpacklo_epi8(eight, attrs));
-}
-
-// Sixteen cells from sixteen bytes and the attribute.
-void spread16(const uint8_t* bytes, __m128i attrs, Cell* cells) {
-  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  auto* to = reinterpret_cast<__m128i*>(cells);
-  _mm_storeu_si128(to, _mm_unpacklo_epi8(sixteen, attrs));
-  _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(sixteen, attrs));
-}
-
 // A bit for each of the 16 characters that shows as itself (20h up to 7Eh).
 unsigned ascii_bits(__m128i chars) {
   // Signed compares: bytes of 80h and above are negative and fail the first.
@@ -56,24 +36,26 @@ unsigned ascii_bits(__m128i chars) {
   return static_cast<unsigned>(_mm_movemask_epi8(ascii));
 }
 
-// The characters of sixteen cells to out; a bit for each that is ASCII.
-unsigned gather16(const Cell* cells, char* out) {
-  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
-  const auto* from = reinterpret_cast<const __m128i*>(cells);
-  const __m128i first = _mm_and_si128(_mm_loadu_si128(from), low_bytes);
-  const __m128i second = _mm_and_si128(_mm_loadu_si128(from + 1), low_bytes);
-  const __m128i chars = _mm_packus_epi16(first, second);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
-  return ascii_bits(chars);
+// Sixteen bytes to out; a byte of all ones for each that is not ASCII.
+__m128i copy16_marks(const uint8_t* bytes, char* out) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteen);
+  // Moved by 60h, 20h to 7Eh are the signed bytes -128 to -34, and only they.
+  return _mm_cmpgt_epi8(_mm_add_epi8(sixteen, _mm_set1_epi8(0x60)), _mm_set1_epi8(-34));
 }
 
-// The characters of eight cells to out; a bit for each that is ASCII.
-unsigned gather8(const Cell* cells, char* out) {
-  const __m128i eight = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)),
-                                      _mm_set1_epi16(0x00FF));
-  const __m128i chars = _mm_packus_epi16(eight, eight);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), chars);
-  return ascii_bits(chars) & 0xFF;
+// Sixteen bytes to out; a bit for each that is ASCII.
+unsigned copy16(const uint8_t* bytes, char* out) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteen);
+  return ascii_bits(sixteen);
+}
+
+// Eight bytes to out; a bit for each that is ASCII.
+unsigned copy8(const uint8_t* bytes, char* out) {
+  const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), eight);
+  return ascii_bits(eight) & 0xFF;
 }
 
 // A bit for each of the 16 bytes from at that is not a blank.
@@ -88,109 +70,75 @@ unsigned nonblank_bits(const uint8_t* at) {
 
 }  // namespace
 
-// ---- spread_cells ----
+// ---- copy_ascii ----
 
-void spread_cells_bytewise(const uint8_t* bytes, int n, uint8_t attr, Cell* cells) {
-  for (int i = 0; i < n; ++i) cells[i] = Cell{bytes[i], attr};
+int copy_ascii_bytewise(const uint8_t* bytes, int n, char* out) {
+  return copy_ascii_from(bytes, 0, n, out);
 }
 
-void spread_cells_words(const uint8_t* bytes, int n, uint8_t attr, Cell* cells) {
+int copy_ascii_words(const uint8_t* bytes, int n, char* out) {
   int i = 0;
-  if constexpr (kCellsAreLittlePairs) {
-    // Four cells per step: the bytes spread to every other byte, the attribute between.
-    const uint64_t attrs = uint64_t{attr} * 0x0100010001000100ull;
-    for (; i + 4 <= n; i += 4) {
-      uint32_t four;
-      std::memcpy(&four, bytes + i, sizeof four);
-      uint64_t spread = (four & 0xFFull) | ((four & 0xFF00ull) << 8) |
-                        ((four & 0xFF0000ull) << 16) | ((four & 0xFF000000ull) << 24);
-      spread |= attrs;
-      std::memcpy(static_cast<void*>(cells + i), &spread, sizeof spread);
-    }
+  // Eight bytes per step while all eight are ASCII.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes + i, sizeof eight);
+    // A high bit for any byte below 20h, of 7Fh, or of 80h and above.
+    const uint64_t below = (eight - 0x2020202020202020ull) & ~eight;
+    const uint64_t above = (eight + 0x0101010101010101ull) | eight;
+    if (((below | above) & 0x8080808080808080ull) != 0) break;
+    std::memcpy(out + i, &eight, sizeof eight);
   }
-  spread_cells_bytewise(bytes + i, n - i, attr, cells + i);
+  return copy_ascii_from(bytes, i, n, out);
 }
 
 #if defined(__SSE2__)
-// Sixteen cells per step, the last sixteen where the run ends; a run shorter
-// than that in two blocks of eight, and one shorter still by words.
-void spread_cells_sse2(const uint8_t* bytes, int n, uint8_t attr, Cell* cells) {
-  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-  if (n >= 16) {
-    for (int i = 0; i + 16 < n; i += 16) spread16(bytes + i, attrs, cells + i);
-    spread16(bytes + n - 16, attrs, cells + n - 16);
-  } else if (n >= 8) {
-    spread8(bytes, attrs, cells);
-    spread8(bytes + n - 8, attrs, cells + n - 8);
-  } else {
-    spread_cells_words(bytes, n, attr, cells);
-  }
-}
-#endif
+namespace {
 
-// Sixteen cells a step where there is SSE2, else four.
-void spread_cells(const uint8_t* bytes, int n, uint8_t attr, Cell* cells) {
-#if defined(__SSE2__)
-  spread_cells_sse2(bytes, n, attr, cells);
-#else
-  spread_cells_words(bytes, n, attr, cells);
-#endif
-}
-
-// ---- gather_ascii ----
-
-int gather_ascii_bytewise(const Cell* cells, int n, char* out) {
-  return gather_ascii_from(cells, 0, n, out);
-}
-
-int gather_ascii_words(const Cell* cells, int n, char* out) {
-  int i = 0;
-  if constexpr (kCellsAreLittlePairs) {
-    // Four cells per step while all four are ASCII.
-    for (; i + 4 <= n; i += 4) {
-      uint64_t four_cells;
-      std::memcpy(&four_cells, cells + i, sizeof four_cells);
-      const uint32_t four = static_cast<uint32_t>(
-          (four_cells & 0xFF) | ((four_cells >> 8) & 0xFF00) | ((four_cells >> 16) & 0xFF0000) |
-          ((four_cells >> 24) & 0xFF000000));
-      // A high bit for any byte below 20h, of 7Fh, or of 80h and above.
-      const uint32_t below = (four - 0x20202020u) & ~four;
-      const uint32_t above = (four + 0x01010101u) | four;
-      if (((below | above) & 0x80808080u) != 0) break;
-      std::memcpy(out + i, &four, sizeof four);
-    }
-  }
-  return gather_ascii_from(cells, i, n, out);
-}
-
-#if defined(__SSE2__)
-// Sixteen cells per step while all sixteen are ASCII, the last sixteen where the
-// row ends; the run's end is the first cell of a block that is not ASCII. A row
-// shorter than that in two blocks of eight, and one shorter still a cell a step.
-int gather_ascii_sse2(const Cell* cells, int n, char* out) {
+// copy_ascii_sse2 of a row that holds a byte that is not ASCII, or is shorter
+// than a block: sixteen bytes per step while all sixteen are ASCII, the last
+// sixteen where the row ends, the run's end the first byte of a block that is
+// not ASCII; a row shorter than that in two blocks of eight, and one shorter
+// still a byte a step. Out of line, so that the common case stays small.
+[[gnu::noinline]] int copy_ascii_sse2_by_blocks(const uint8_t* bytes, int n, char* out) {
   if (n >= 16) {
     for (int i = 0;; i = std::min(i + 16, n - 16)) {
-      const unsigned ascii = gather16(cells + i, out + i);
+      const unsigned ascii = copy16(bytes + i, out + i);
       if (ascii != 0xFFFF) return i + std::countr_zero(~ascii);
       if (i + 16 == n) return n;
     }
   }
   if (n >= 8) {
-    unsigned ascii = gather8(cells, out);
+    unsigned ascii = copy8(bytes, out);
     if (ascii != 0xFF) return std::countr_zero(~ascii);
-    ascii = gather8(cells + n - 8, out + n - 8);
+    ascii = copy8(bytes + n - 8, out + n - 8);
     return ascii == 0xFF ? n : n - 8 + std::countr_zero(~ascii);
   }
-  return gather_ascii_from(cells, 0, n, out);
+  return copy_ascii_from(bytes, 0, n, out);
+}
+
+}  // namespace
+
+// Most rows are ASCII to their end: every block is copied first, the last
+// where the row ends, and one test of the marks of all of them says so; any
+// other row goes block by block.
+int copy_ascii_sse2(const uint8_t* bytes, int n, char* out) {
+  if (n >= 16) {
+    __m128i marks = copy16_marks(bytes + n - 16, out + n - 16);
+    for (int i = 0; i + 16 < n; i += 16) {
+      marks = _mm_or_si128(marks, copy16_marks(bytes + i, out + i));
+    }
+    if (_mm_movemask_epi8(marks) == 0) return n;
+  }
+  return copy_ascii_sse2_by_blocks(bytes, n, out);
 }
 #endif
 
-// Sixteen cells a step where there is SSE2, else four.
-int gather_ascii(const Cell* cells, int n, char* out) {
+// Sixteen bytes a step where there is SSE2, else eight.
+int copy_ascii(const uint8_t* bytes, int n, char* out) {
 #if defined(__SSE2__)
-  return gather_ascii_sse2(cells, n, out);
+  return copy_ascii_sse2(bytes, n, out);
 #else
-  return gather_ascii_words(cells, n, out);
+  return copy_ascii_words(bytes, n, out);
 #endif
 }
 
@@ -244,6 +192,13 @@ int trimmed_length(const uint8_t* bytes, int n) {
 #else
   return trimmed_length_words(bytes, n);
 #endif
+}
+
+// ---- copy_row_text ----
+
+int copy_row_text(const uint8_t* bytes, int n, char* out, int& end) {
+  end = trimmed_length(bytes, n);
+  return copy_ascii(bytes, end, out);
 }
 
 }  // namespace platform::scan

@@ -30,7 +30,7 @@ class ReportDisplay : public GridDisplay {
     std::string out, line;
     for (int row = 1; row <= last_nonblank_row(); ++row) {
       line += row_utf8(row);
-      if (row < kScreenHeight && row_extent(row_cells(row)) == kScreenWidth) continue;
+      if (row < kScreenHeight && row_extent(row) == kScreenWidth) continue;
       if (!line.empty()) out += program_ + ": " + line + "\n";
       line.clear();
     }

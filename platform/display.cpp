@@ -12,132 +12,167 @@ namespace platform {
 
 namespace {
 
-// Fills a row with blanks in attr, eight bytes at a time.
-void fill_blank(std::array<Cell, kScreenWidth>& row, uint8_t attr) {
-  static_assert(sizeof(Cell) == 2 && sizeof(row) % 8 == 0);
-  const Cell blank{' ', attr};
-  uint16_t pair;
-  std::memcpy(&pair, &blank, sizeof pair);
-  const uint64_t four = uint64_t{pair} * 0x0001000100010001ull;
-  auto* out = reinterpret_cast<unsigned char*>(row.data());
-  for (size_t at = 0; at < sizeof(row); at += 8) std::memcpy(out + at, &four, sizeof four);
+// Moves the n bytes after at one place down, onto at.
+[[gnu::noinline]] void move_down_one(uint8_t* at, size_t n) {
+  std::memmove(at, at + 1, n);
 }
 
-bool is_blank(uint8_t ch) {
-  return ch == ' ' || ch == 0;
-}
-
-// Moves the n bytes after at one place down, onto at: the window's 23 row
-// indexes in two blocks of 16 that overlap, both taken before either is stored.
-void move_down_one(uint8_t* at, size_t n) {
-  constexpr size_t kBlock = 16;
-  static_assert(kScreenHeight - 1 <= 2 * kBlock);
-  if (n < kBlock) {
-    std::memmove(at, at + 1, n);
-    return;
+// The first 24 bytes from at rotated one place down: each moves to the place
+// before it, the first to the last. Three words in registers, no overlapping
+// moves; a big-endian machine takes the bytes one by one.
+void rotate_window(uint8_t* at) {
+  constexpr size_t kWord = sizeof(uint64_t);
+  static_assert(kScreenHeight - 1 == 3 * kWord);
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t w0, w1, w2;
+    std::memcpy(&w0, at, kWord);
+    std::memcpy(&w1, at + kWord, kWord);
+    std::memcpy(&w2, at + 2 * kWord, kWord);
+    const uint64_t r0 = (w0 >> 8) | (w1 << 56);
+    const uint64_t r1 = (w1 >> 8) | (w2 << 56);
+    const uint64_t r2 = (w2 >> 8) | (w0 << 56);
+    std::memcpy(at, &r0, kWord);
+    std::memcpy(at + kWord, &r1, kWord);
+    std::memcpy(at + 2 * kWord, &r2, kWord);
+  } else {
+    const uint8_t first = at[0];
+    move_down_one(at, 3 * kWord - 1);
+    at[3 * kWord - 1] = first;
   }
-  uint8_t head[kBlock];
-  uint8_t tail[kBlock];
-  std::memcpy(head, at + 1, kBlock);
-  std::memcpy(tail, at + 1 + n - kBlock, kBlock);
-  std::memcpy(at, head, kBlock);
-  std::memcpy(at + n - kBlock, tail, kBlock);
 }
 
-// The bit of a screen row in a mask of rows.
-uint32_t row_bit(int row) {
-  return 1u << (row - 1);
+// Copies the n bytes of a run of text (at most a row) in blocks of 16 that
+// overlap at the run's end, by the run's size rather than in a loop: a write
+// stays a leaf, without a call for its copy.
+[[gnu::always_inline]] inline void copy_run(uint8_t* to, const uint8_t* from, int n) {
+  constexpr int kBlock = 16;
+  static_assert(kScreenWidth <= 5 * kBlock);
+  const auto block = [to, from](int at) { std::memcpy(to + at, from + at, kBlock); };
+  if (n >= kBlock) {
+    block(0);
+    if (n > 2 * kBlock) block(kBlock);
+    if (n > 3 * kBlock) block(2 * kBlock);
+    if (n > 4 * kBlock) block(3 * kBlock);
+    block(n - kBlock);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// The bit of a slot (or of a screen row less one) in a mask.
+uint32_t bit_of(int i) {
+  return 1u << i;
 }
 
 }  // namespace
 
 GridDisplay::GridDisplay() {
-  for (int i = 0; i < kScreenHeight; ++i) index_[i] = static_cast<uint8_t>(i);
-  for (Row& row : rows_) row.fill(Cell{});
-  extent_.fill(0);
-  uniform_.fill(Cell{}.attr);
+  for (int i = 0; i < kScreenHeight; ++i) {
+    index_[i] = static_cast<uint8_t>(i);
+    row_of_[i] = static_cast<uint8_t>(i + 1);
+  }
+  for (RowBytes& chars : chars_) chars.fill(Cell{}.ch);
+  attr_.fill(Cell{}.attr);
+  reach_.fill(0);
 }
 
-void GridDisplay::set_uniform(int slot, int16_t attr) {
-  uniform_[slot] = attr;
+[[gnu::noinline]] void GridDisplay::set_slot_attr(int slot, int16_t attr) {
+  attr_[slot] = attr;
   if (attr == clear_attr_) {
-    to_clear_ &= ~(1u << slot);
+    off_attr_ &= ~bit_of(slot);
   } else {
-    to_clear_ |= 1u << slot;
+    off_attr_ |= bit_of(slot);
   }
 }
 
-void GridDisplay::blank_slot(int slot, uint8_t attr) {
-  extent_[slot] = 0;
-  if (uniform_[slot] == attr) return;
-  fill_blank(rows_[slot], attr);
-  set_uniform(slot, attr);
+[[gnu::always_inline]] inline void GridDisplay::blank_slot(int slot, uint8_t attr) {
+  if (reach_[slot] != 0) {
+    chars_[slot].fill(' ');
+    reach_[slot] = 0;
+    reached_ &= ~bit_of(slot);
+  }
+  if (attr_[slot] != attr) set_slot_attr(slot, attr);
+}
+
+[[gnu::always_inline]] inline void GridDisplay::store_run(int slot, int col, const uint8_t* bytes,
+                                                          int n) {
+  copy_run(chars_[slot].data() + (col - 1), bytes, n);
+  const int end = col - 1 + n;
+  if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
+  reached_ |= bit_of(slot);
+}
+
+// Out of line: a row in a second attribute is rare, and the common write
+// carries none of this.
+[[gnu::noinline]] void GridDisplay::write_mixed(int slot, int col, const uint8_t* bytes, int n,
+                                                uint8_t attr) {
+  if (col == 1 && n == kScreenWidth) {  // the whole row: one attribute again
+    set_slot_attr(slot, attr);
+  } else {
+    if (attr_[slot] != kMixed) {
+      attrs_[slot].fill(static_cast<uint8_t>(attr_[slot]));
+      set_slot_attr(slot, kMixed);
+    }
+    std::memset(attrs_[slot].data() + (col - 1), attr, static_cast<size_t>(n));
+  }
+  store_run(slot, col, bytes, n);
 }
 
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   if (n <= 0) return;
   const int slot = index_[row - 1];
-  Row& cells = rows_[slot];
-  set_uniform(slot, -1);
-  // Where the row's text ends now. Cells past the run keep their old state; only
-  // when the run blanks out the old end is the part before the run looked at.
-  const int run_length = scan::trimmed_length(bytes, n);
-  const int run_last = run_length > 0 ? col + run_length - 1 : 0;
-  uint8_t& extent = extent_[slot];
-  if (run_last >= extent) {
-    extent = static_cast<uint8_t>(run_last);
-  } else if (extent >= col && extent <= col + n - 1) {
-    if (run_last > 0) {
-      extent = static_cast<uint8_t>(run_last);
-    } else {
-      int end = col - 1;
-      while (end > 0 && is_blank(cells[end - 1].ch)) --end;
-      extent = static_cast<uint8_t>(end);
-    }
+  if (attr_[slot] != attr) [[unlikely]] {
+    write_mixed(slot, col, bytes, n, attr);
+    return;
   }
-  if (extent != 0) {
-    shown_ |= row_bit(row);
-  } else {
-    shown_ &= ~row_bit(row);
-  }
-  scan::spread_cells(bytes, n, attr, cells.data() + (col - 1));
+  store_run(slot, col, bytes, n);
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {
   blank_slot(index_[row - 1], attr);
-  shown_ &= ~row_bit(row);
 }
 
 void GridDisplay::scroll_up(int top, int bottom, uint8_t attr) {
-  on_row_scrolled_off(rows_[index_[top - 1]]);
+  if (top != 1 || bottom != kScreenHeight - 1) {
+    scroll_range(top, bottom, attr);
+    return;
+  }
+  // The text window, which every line end on its last row scrolls: its 24
+  // indexes rotated one place, so that the lost row's slot becomes the new
+  // bottom row.
+  const uint8_t lost = index_[0];
+  rotate_window(index_.data());
+  rows_known_ = false;  // every slot's row has moved: found again when asked
+  blank_slot(lost, attr);
+}
+
+[[gnu::noinline]] void GridDisplay::scroll_range(int top, int bottom, uint8_t attr) {
   // The lost row's slot becomes the new bottom row; the others move up one index.
   const uint8_t lost = index_[top - 1];
   move_down_one(&index_[top - 1], static_cast<size_t>(bottom - top));
   index_[bottom - 1] = lost;
+  rows_known_ = false;
   blank_slot(lost, attr);
-  shown_known_ = false;  // the rows' bits would move with them: found again when asked
 }
 
 void GridDisplay::clear(uint8_t attr) {
-  on_clear();
   if (attr != clear_attr_) {
     clear_attr_ = attr;
-    to_clear_ = 0;
+    off_attr_ = 0;
     for (int slot = 0; slot < kScreenHeight; ++slot) {
-      if (uniform_[slot] != attr) to_clear_ |= 1u << slot;
+      if (attr_[slot] != attr) off_attr_ |= bit_of(slot);
     }
   }
   // Only the rows that hold anything else than blanks in attr.
-  for (uint32_t rest = to_clear_; rest != 0; rest &= rest - 1) {
+  for (uint32_t rest = reached_ | off_attr_; rest != 0; rest &= rest - 1) {
     blank_slot(std::countr_zero(rest), attr);
   }
-  shown_ = 0;
-  shown_known_ = true;
-}
-
-void GridDisplay::set_cursor(int row, int col) {
-  cursor_row_ = row;
-  cursor_col_ = col;
 }
 
 void GridDisplay::set_cursor_visible(bool visible, CursorShape shape) {
@@ -145,19 +180,40 @@ void GridDisplay::set_cursor_visible(bool visible, CursorShape shape) {
   cursor_shape_ = shape;
 }
 
+Cell GridDisplay::cell(int row, int col) const {
+  const int slot = index_[row - 1];
+  const int16_t attr = attr_[slot];
+  return Cell{chars_[slot][col - 1],
+              attr == kMixed ? attrs_[slot][col - 1] : static_cast<uint8_t>(attr)};
+}
+
+void GridDisplay::row_cells(int row, Cell* out) const {
+  const int slot = index_[row - 1];
+  const int16_t attr = attr_[slot];
+  for (int i = 0; i < kScreenWidth; ++i) {
+    out[i] = Cell{chars_[slot][i], attr == kMixed ? attrs_[slot][i] : static_cast<uint8_t>(attr)};
+  }
+}
+
+int GridDisplay::slot_extent(int slot) const {
+  return scan::trimmed_length(chars_[slot].data(), reach_[slot]);
+}
+
+int GridDisplay::row_extent(int row) const {
+  return slot_extent(index_[row - 1]);
+}
+
 std::string GridDisplay::row_bytes(int row) const {
-  std::string out(kScreenWidth, ' ');
-  const Row& cells = row_cells(row);
-  for (int i = 0; i < kScreenWidth; ++i) out[i] = static_cast<char>(cells[i].ch);
-  return out;
+  const uint8_t* chars = row_chars(row);
+  return std::string(reinterpret_cast<const char*>(chars), kScreenWidth);
 }
 
 std::string GridDisplay::row_utf8(int row) const {
-  const Row& cells = row_cells(row);
-  const int end = row_extent(cells);
+  const uint8_t* chars = row_chars(row);
+  const int end = row_extent(row);
   std::string out;
-  out.reserve(end);
-  for (int i = 0; i < end; ++i) out += cp437_utf8(cells[i].ch);
+  out.reserve(static_cast<size_t>(end));
+  for (int i = 0; i < end; ++i) out += cp437_utf8(chars[i]);
   return out;
 }
 
@@ -165,15 +221,27 @@ int GridDisplay::last_nonblank_row() const {
   return std::bit_width(nonblank_rows());
 }
 
-uint32_t GridDisplay::nonblank_rows() const {
-  if (!shown_known_) {
-    shown_ = 0;
+uint32_t GridDisplay::written_rows() const {
+  if (!rows_known_) {
     for (int row = 1; row <= kScreenHeight; ++row) {
-      if (extent_[index_[row - 1]] != 0) shown_ |= row_bit(row);
+      row_of_[index_[row - 1]] = static_cast<uint8_t>(row);
     }
-    shown_known_ = true;
+    rows_known_ = true;
   }
-  return shown_;
+  uint32_t rows = 0;
+  for (uint32_t rest = reached_; rest != 0; rest &= rest - 1) {
+    rows |= bit_of(row_of_[std::countr_zero(rest)] - 1);
+  }
+  return rows;
+}
+
+uint32_t GridDisplay::nonblank_rows() const {
+  uint32_t rows = 0;
+  for (uint32_t rest = written_rows(); rest != 0; rest &= rest - 1) {
+    const int row = std::countr_zero(rest) + 1;
+    if (row_extent(row) != 0) rows |= bit_of(row - 1);
+  }
+  return rows;
 }
 
 }  // namespace platform

@@ -38,7 +38,12 @@ class Display {
   virtual void scroll_up(int top, int bottom, uint8_t attr) = 0;
   // The whole grid (all 25 rows) becomes blank in attr.
   virtual void clear(uint8_t attr) = 0;
-  virtual void set_cursor(int row, int col) = 0;
+  // Places the cursor. The position is plain state that a display reads when
+  // it draws, not an operation: the screen moves it after nearly every write.
+  void set_cursor(int row, int col) {
+    cursor_row_ = row;
+    cursor_col_ = col;
+  }
   virtual void set_cursor_visible(bool visible, CursorShape shape) = 0;
   // The bell, through the console.
   virtual void beep() = 0;
@@ -49,20 +54,27 @@ class Display {
   virtual void finish() = 0;
 
   // Reading the grid back.
-  virtual const Cell& cell(int row, int col) const = 0;
-  virtual int cursor_row() const = 0;
-  virtual int cursor_col() const = 0;
+  virtual Cell cell(int row, int col) const = 0;
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
   virtual bool cursor_visible() const = 0;
   virtual CursorShape cursor_shape() const = 0;
+
+ private:
+  int cursor_row_ = 1;
+  int cursor_col_ = 1;
 };
 
-// The grid every display keeps. Scrolling the text window moves a row index,
-// never the cells, so a million scrolled lines cost a million index moves. Each
-// row also knows where its text ends and whether it is all blank in one
-// attribute, and the grid which rows hold text, kept up as cells are written
-// (and found again after a scroll), so that finding the rows a transcript
-// writes at a clear, clearing a screen that is mostly blank and cutting a row's
-// trailing blanks cost next to nothing.
+// The grid every display keeps. A row is kept as its 80 code-page bytes and,
+// while all its cells share one attribute (nearly always), that attribute
+// alone: writing text is a copy of its bytes, and the cells' attributes are
+// spread out only when a row is written in a second one. Scrolling the text
+// window moves a row index, never the bytes, so a million scrolled lines cost
+// a million index moves. Each row knows how far writes have reached since it
+// was last blanked, and the grid which rows were written; where a row's text
+// ends is found from those when it is asked for (a row scrolled off, a clear),
+// so that a write costs no more than its copy, and clearing a screen that is
+// mostly blank costs next to nothing.
 class GridDisplay : public Display {
  public:
   GridDisplay();
@@ -71,15 +83,12 @@ class GridDisplay : public Display {
   void clear_row(int row, uint8_t attr) override;
   void scroll_up(int top, int bottom, uint8_t attr) override;
   void clear(uint8_t attr) override;
-  void set_cursor(int row, int col) override;
   void set_cursor_visible(bool visible, CursorShape shape) override;
   void beep() override {}
   void present() override {}
   void finish() override {}
 
-  const Cell& cell(int row, int col) const override { return rows_[index_[row - 1]][col - 1]; }
-  int cursor_row() const override { return cursor_row_; }
-  int cursor_col() const override { return cursor_col_; }
+  Cell cell(int row, int col) const override;
   bool cursor_visible() const override { return cursor_visible_; }
   CursorShape cursor_shape() const override { return cursor_shape_; }
 
@@ -91,40 +100,57 @@ class GridDisplay : public Display {
   int last_nonblank_row() const;
 
  protected:
-  using Row = std::array<Cell, kScreenWidth>;
-  const Row& row_cells(int row) const { return rows_[index_[row - 1]]; }
+  // The 80 code-page bytes of a screen row.
+  const uint8_t* row_chars(int row) const { return chars_[index_[row - 1]].data(); }
   // The column (1..80) of the row's last cell that is not blank (20h or 00h), 0
-  // for a blank row; row is one of this grid's rows (as row_cells gives them).
-  int row_extent(const Row& row) const { return extent_[static_cast<size_t>(&row - rows_.data())]; }
+  // for a blank row.
+  int row_extent(int row) const;
+  // A row's cells, characters and attributes, into out.
+  void row_cells(int row, Cell* out) const;
   // A bit for each screen row that holds anything but blanks: bit 0 for row 1.
   uint32_t nonblank_rows() const;
-  // Called with the row's cells just before a scroll loses it.
-  virtual void on_row_scrolled_off(const Row&) {}
-  // Called just before the grid is cleared.
-  virtual void on_clear() {}
+  // A bit for each screen row written since it was last blanked (which may
+  // hold only blanks all the same): bit 0 for row 1. The others are blank.
+  uint32_t written_rows() const;
+  // The columns (0..80) of a row written since it was last blanked; the cells
+  // after them are blanks.
+  int row_reach(int row) const { return reach_[index_[row - 1]]; }
 
  private:
-  std::array<Row, kScreenHeight> rows_;
-  std::array<uint8_t, kScreenHeight> index_;  // screen row - 1 -> slot in rows_
-  // Per slot: the column of the last cell that is not blank, 0 for a blank row.
-  std::array<uint8_t, kScreenHeight> extent_;
-  // A bit per screen row (bit 0 for row 1) whose extent is not 0, while
-  // shown_known_. Writes keep it; a scroll, which would move every bit, leaves
-  // it to be found again from the extents by the next that asks (a clear, which
-  // comes seldom after scrolls).
-  mutable uint32_t shown_ = 0;
-  mutable bool shown_known_ = true;
-  // Per slot: the attribute when every cell is a 20h in it, -1 when not known so.
-  std::array<int16_t, kScreenHeight> uniform_;
-  // A bit per slot that is not known to be all blanks in clear_attr_: the rows
-  // a clear in that attribute has to fill.
-  uint32_t to_clear_ = 0;
+  using RowBytes = std::array<uint8_t, kScreenWidth>;
+  static constexpr int16_t kMixed = -1;
+  // Screen row - 1 -> the slot of chars_ (and the rest) that holds the row.
+  std::array<uint8_t, kScreenHeight> index_;
+  // Per slot: the characters.
+  std::array<RowBytes, kScreenHeight> chars_;
+  // Per slot: the attribute of every cell, or kMixed when they differ.
+  std::array<int16_t, kScreenHeight> attr_;
+  // Per slot whose attr_ is kMixed: each cell's attribute.
+  std::array<RowBytes, kScreenHeight> attrs_;
+  // Per slot: the column (0..80) up to which it was written since it was last
+  // blanked; the cells after it are blanks (20h).
+  std::array<uint8_t, kScreenHeight> reach_;
+  // A bit per slot whose reach_ is not 0: the rows that may hold text.
+  uint32_t reached_ = 0;
+  // A bit per slot whose attr_ is not clear_attr_: with reached_, the rows a
+  // clear in that attribute has to fill.
+  uint32_t off_attr_ = 0;
   uint8_t clear_attr_ = Cell{}.attr;
+  // Per slot: the screen row that shows it, while rows_known_; a scroll, which
+  // moves every row, leaves it to be found again by the next that asks.
+  mutable std::array<uint8_t, kScreenHeight> row_of_;
+  mutable bool rows_known_ = true;
+  // scroll_up of any other range than the text window.
+  void scroll_range(int top, int bottom, uint8_t attr);
   // Makes a slot all blanks in attr (nothing to do when it is so already).
   void blank_slot(int slot, uint8_t attr);
-  void set_uniform(int slot, int16_t attr);
-  int cursor_row_ = 1;
-  int cursor_col_ = 1;
+  // Sets the attribute every cell of a slot has (or kMixed), with its bit of off_attr_.
+  void set_slot_attr(int slot, int16_t attr);
+  // Stores n bytes from col on a slot, whose cells keep their attributes.
+  void store_run(int slot, int col, const uint8_t* bytes, int n);
+  // Writes n cells from col in an attribute that is not the slot's own.
+  void write_mixed(int slot, int col, const uint8_t* bytes, int n, uint8_t attr);
+  int slot_extent(int slot) const;
   bool cursor_visible_ = false;
   CursorShape cursor_shape_ = CursorShape::underline;
 };

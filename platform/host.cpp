@@ -35,45 +35,48 @@ class TeeDisplay : public Display {
 
   void write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) override {
     transcript_->write_cells(row, col, bytes, n, attr);
+    pass_cursor();
     view_->write_cells(row, col, bytes, n, attr);
   }
   void clear_row(int row, uint8_t attr) override {
     transcript_->clear_row(row, attr);
+    pass_cursor();
     view_->clear_row(row, attr);
   }
   void scroll_up(int top, int bottom, uint8_t attr) override {
     transcript_->scroll_up(top, bottom, attr);
+    pass_cursor();
     view_->scroll_up(top, bottom, attr);
   }
   void clear(uint8_t attr) override {
     transcript_->clear(attr);
+    pass_cursor();
     view_->clear(attr);
-  }
-  void set_cursor(int row, int col) override {
-    transcript_->set_cursor(row, col);
-    view_->set_cursor(row, col);
   }
   void set_cursor_visible(bool visible, CursorShape shape) override {
     transcript_->set_cursor_visible(visible, shape);
+    pass_cursor();
     view_->set_cursor_visible(visible, shape);
   }
   void beep() override { view_->beep(); }
   void present() override {
+    pass_cursor();
     view_->present();
     transcript_->present();
   }
   void finish() override {
+    pass_cursor();
     view_->finish();
     transcript_->finish();
   }
 
-  const Cell& cell(int row, int col) const override { return transcript_->cell(row, col); }
-  int cursor_row() const override { return transcript_->cursor_row(); }
-  int cursor_col() const override { return transcript_->cursor_col(); }
+  Cell cell(int row, int col) const override { return transcript_->cell(row, col); }
   bool cursor_visible() const override { return transcript_->cursor_visible(); }
   CursorShape cursor_shape() const override { return transcript_->cursor_shape(); }
 
  private:
+  // The view draws the cursor where this display has it; the transcript has none.
+  void pass_cursor() { view_->set_cursor(cursor_row(), cursor_col()); }
   std::unique_ptr<Display> transcript_;
   std::unique_ptr<Display> view_;
   int view_fd_;

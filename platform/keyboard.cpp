@@ -58,6 +58,9 @@ namespace {
 
 // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
 constexpr long long kEscapeWaitNs = 40'000'000;
+// How old a terminal's last look for keys may be when poll_if_due answers from
+// it: short beside a key stroke, long beside a statement.
+constexpr long long kPollAgeNs = 10'000'000;
 // Keys held at most while the program does not read them; more wait in the system.
 constexpr size_t kTypeAheadLimit = 4096;
 
@@ -103,6 +106,7 @@ class HostKeyboard : public Keyboard {
   bool key_waiting() override;
   void flush_typeahead() override;
   void poll() override;
+  void poll_if_due() override;
   void set_watch(bool on) override {
     Keyboard::set_watch(on);
     note_watch(this, on);
@@ -132,6 +136,7 @@ class HostKeyboard : public Keyboard {
   bool ended_ = false;         // the input has ended: no key will ever come
   int empty_reads_ = 0;        // readable but nothing read, in a row
   long long last_input_ = 0;   // when the last bytes were read, monotonic_ns()
+  long long last_poll_ = 0;    // when poll_if_due last read, monotonic_ns()
   int dropped_taken_ = 0;      // dropped characters already told by take_dropped
   int dropped_signalled_ = 0;  // dropped characters that already ended a wait
 };
@@ -257,6 +262,16 @@ void HostKeyboard::flush_typeahead() {
   next_ = 0;
   decoder_.reset();
   if (terminal_) ::tcflush(fd_, TCIFLUSH);
+}
+
+void HostKeyboard::poll_if_due() {
+  if (!terminal_) return;  // a stream is never read ahead
+  // A look at the clock (no system call) costs far less than a read of the
+  // terminal; Ctrl+C needs neither, it comes as a signal.
+  const long long now = monotonic_ns();
+  if (now - last_poll_ < kPollAgeNs) return;
+  last_poll_ = now;
+  poll();
 }
 
 void HostKeyboard::poll() {

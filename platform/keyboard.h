@@ -46,6 +46,10 @@ class Keyboard {
   // Takes in keys typed so far without waiting, so that the watch sees them; cheap
   // to call often.
   virtual void poll() {}
+  // poll(), for a look between a program's statements, which come far more
+  // often than anyone types: a keyboard that has to ask its host for keys may
+  // answer from its last look while that is only a few milliseconds old.
+  virtual void poll_if_due() { poll(); }
   // Characters typed since the last call that the code page has none for; each was
   // dropped, and the line editor beeps for them. A wait ends early (as for a
   // request) when one is dropped.
@@ -58,7 +62,20 @@ class Keyboard {
   bool requests_pending() const { return requests_.load(std::memory_order_relaxed) != 0; }
   // The pending requests, left pending.
   unsigned peek_requests() const { return requests_.load(std::memory_order_acquire); }
-  void post_request(unsigned bits) { requests_.fetch_or(bits, std::memory_order_acq_rel); }
+  // Posts requests; safe in a signal handler. The request alarm, where one is
+  // set, is cut to 0.
+  void post_request(unsigned bits) {
+    requests_.fetch_or(bits, std::memory_order_acq_rel);
+    if (std::atomic<int>* alarm = alarm_.load(std::memory_order_acquire)) {
+      alarm->store(0, std::memory_order_relaxed);
+    }
+  }
+  // A countdown that every request posted cuts to 0 (nullptr: none), so that
+  // whoever counts it down (the frame's statement marks) looks at the requests
+  // at its next step.
+  void set_request_alarm(std::atomic<int>* countdown) {
+    alarm_.store(countdown, std::memory_order_release);
+  }
   // A signal that asks the program to end with nobody there to answer it (SIGTERM
   // from a supervisor, SIGHUP from a closed terminal); its break request is posted
   // apart. The first such signal is kept; safe in a signal handler.
@@ -74,7 +91,8 @@ class Keyboard {
 
  private:
   std::atomic<unsigned> requests_{0};
-  std::atomic<int> end_signal_{0};  // see note_end_signal
+  std::atomic<std::atomic<int>*> alarm_{nullptr};  // see set_request_alarm
+  std::atomic<int> end_signal_{0};                 // see note_end_signal
 };
 
 // Keys given in advance, for tests. An empty script is the end of the keys.

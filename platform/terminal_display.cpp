@@ -100,10 +100,6 @@ class TerminalDisplay : public GridDisplay, public TerminalView {
     GridDisplay::clear(attr);
     tick();
   }
-  void set_cursor(int row, int col) override {
-    GridDisplay::set_cursor(row, col);
-    tick();
-  }
   void set_cursor_visible(bool visible, CursorShape shape) override {
     GridDisplay::set_cursor_visible(visible, shape);
     tick();
@@ -168,7 +164,7 @@ void TerminalDisplay::draw() {
     if (terminal_size(fd_, columns, rows)) terminal_rows_ = rows;
     full_ = true;
   }
-  const bool bottom_row_used = row_extent(row_cells(kScreenHeight)) != 0;
+  const bool bottom_row_used = row_extent(kScreenHeight) != 0;
   const int top = terminal_view_top(terminal_rows_, bottom_row_used, cursor_row());
   if (top != view_top_) {
     view_top_ = top;
@@ -206,7 +202,8 @@ void TerminalDisplay::draw() {
 // Sends the changed cells of one row: each run of changes, where gaps of a few
 // unchanged cells are cheaper to send again than to jump over.
 void TerminalDisplay::draw_row(int row) {
-  const Row& cells = row_cells(row);
+  Cell cells[kScreenWidth];
+  row_cells(row, cells);
   std::array<Cell, kScreenWidth>& front = front_[row - 1];
   int col = 0;
   while (col < kScreenWidth) {

@@ -16,8 +16,10 @@ namespace {
 constexpr size_t kFlushAt = size_t{1} << 16;
 // The most one row takes: three UTF-8 bytes per cell and the line end.
 constexpr size_t kRowMax = 3 * kScreenWidth + 1;
+// The most line ends of blank rows that go before a row at a clear.
+constexpr size_t kBlankRowsMax = kScreenHeight - 1;
 // Slack past the end, so that glyphs can be copied in whole units.
-constexpr size_t kBufferSize = kFlushAt + kRowMax + 16;
+constexpr size_t kBufferSize = kFlushAt + kBlankRowsMax + kRowMax + 16;
 
 }  // namespace
 
@@ -27,15 +29,14 @@ TranscriptDisplay::~TranscriptDisplay() {
   finish();
 }
 
-void TranscriptDisplay::write_row(const Row& row) {
-  if (used_ + kRowMax > kFlushAt) flush();
-  const int end = row_extent(row);  // trailing blanks are never written
-  char* out = buffer_.get() + used_;
-  int i = scan::gather_ascii(row.data(), end, out);  // the leading ASCII cells, as they are
-  out += i;
+namespace {
+
+// The glyphs of chars[i, end) in UTF-8 from out on; returns where they end.
+// Out of line: most rows are ASCII to their end and never come here.
+[[gnu::noinline]] char* put_glyphs(const uint8_t* chars, int i, int end, char* out) {
   for (; i < end; ++i) {
-    const uint8_t ch = row[i].ch;
-    if (ch >= 0x20 && ch < 0x7F) {  // the common case: ASCII shows as itself
+    const uint8_t ch = chars[i];
+    if (ch >= 0x20 && ch < 0x7F) {  // ASCII shows as itself
       *out++ = static_cast<char>(ch);
       continue;
     }
@@ -43,24 +44,47 @@ void TranscriptDisplay::write_row(const Row& row) {
     std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
     out += glyph.size;
   }
+  return out;
+}
+
+}  // namespace
+
+// Inline in the scroll, which writes a row for every line that scrolls.
+[[gnu::always_inline]] inline char* TranscriptDisplay::put_row(int row, char* out) {
+  const uint8_t* chars = row_chars(row);
+  int end = 0;
+  const int ascii = scan::copy_row_text(chars, row_reach(row), out, end);
+  return ascii == end ? out + end : put_glyphs(chars, ascii, end, out + ascii);
+}
+
+void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+  if (used_ + kRowMax > kFlushAt) flush();
+  char* out = put_row(top, buffer_.get() + used_);  // trailing blanks are never written
   *out++ = '\n';
   used_ = static_cast<size_t>(out - buffer_.get());
+  GridDisplay::scroll_up(top, bottom, attr);
 }
 
-void TranscriptDisplay::on_row_scrolled_off(const Row& row) {
-  write_row(row);
+void TranscriptDisplay::clear(uint8_t attr) {
+  write_screen();
+  GridDisplay::clear(attr);
 }
 
-void TranscriptDisplay::on_clear() {
+void TranscriptDisplay::write_screen() {
   int next = 1;  // the first row not yet written
-  for (uint32_t rows = nonblank_rows(); rows != 0; rows &= rows - 1) {
+  for (uint32_t rows = written_rows(); rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows) + 1;
-    // The blank rows before it are a run of line ends.
-    const auto blank = static_cast<size_t>(row - next);
-    if (used_ + blank > kFlushAt) flush();
-    std::memset(buffer_.get() + used_, '\n', blank);
-    used_ += blank;
-    write_row(row_cells(row));
+    if (used_ + kBlankRowsMax + kRowMax > kFlushAt) flush();
+    // The blank rows before it are a run of line ends; the row's text goes
+    // after them, over the line ends to spare, and stays unwritten when the
+    // row turns out to hold only blanks.
+    char* start = buffer_.get() + used_;
+    std::memset(start, '\n', kBlankRowsMax);
+    char* text = start + (row - next);
+    char* out = put_row(row, text);
+    if (out == text) continue;  // no text: a row of blanks
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - buffer_.get());
     next = row + 1;
   }
 }
@@ -72,7 +96,7 @@ void TranscriptDisplay::present() {
 void TranscriptDisplay::finish() {
   if (finished_) return;
   finished_ = true;
-  on_clear();
+  write_screen();
   flush();
 }
 

@@ -25,13 +25,16 @@ class TranscriptDisplay : public GridDisplay {
   void present() override;
   // Writes the screen's rows and everything still buffered; later calls do nothing.
   void finish() override;
-
- protected:
-  void on_row_scrolled_off(const Row& row) override;
-  void on_clear() override;
+  // The top row is written as it leaves.
+  void scroll_up(int top, int bottom, uint8_t attr) override;
+  // Rows 1 up to the last non-blank one are written first.
+  void clear(uint8_t attr) override;
 
  private:
-  void write_row(const Row& row);
+  // A row's text, its trailing blanks left out, from out on; returns its end.
+  char* put_row(int row, char* out);
+  // The screen's rows up to the last non-blank one.
+  void write_screen();
   void flush();
   int fd_;
   std::unique_ptr<char[]> buffer_;  // transcript text not yet written

@@ -31,6 +31,14 @@ uint64_t control_marks(const uint8_t* at) {
   return (eight - kOnes * 0x20) & ~eight & kHighBits;
 }
 
+// The same for the four bytes from at.
+uint32_t control_marks4(const uint8_t* at) {
+  constexpr uint32_t kOnes = 0x01010101u;
+  uint32_t four;
+  std::memcpy(&four, at, sizeof four);
+  return (four - kOnes * 0x20) & ~four & (kOnes * 0x80);
+}
+
 // The first marked byte of eight from at, which holds one; the marks of the
 // bytes after the first control byte may be wrong (a borrow runs into them),
 // the first is always right.
@@ -43,9 +51,13 @@ size_t first_marked(const uint8_t* at, uint64_t marks) {
 }
 
 #if defined(__SSE2__)
-// A bit for each of the 16 bytes from at that is printable (20h and above).
-unsigned printable_bits(const uint8_t* at) {
-  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+// The 16 bytes from at.
+__m128i block16(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// A bit for each of 16 bytes that is printable (20h and above).
+unsigned printable_bits(__m128i sixteen) {
   // A byte is printable when it is its own unsigned maximum with 20h.
   const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(sixteen, _mm_set1_epi8(0x20)), sixteen);
   return static_cast<unsigned>(_mm_movemask_epi8(printable));
@@ -55,9 +67,14 @@ unsigned printable_bits(const uint8_t* at) {
 }  // namespace
 
 // Eight bytes a step; the last eight where the run ends, overlapping the step
-// before, once there are eight.
+// before, once there are eight. Four to seven bytes (a number item) are two
+// words of four that overlap, looked at byte by byte only when they hold a
+// control byte.
 size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n) {
-  if (n - i < 8) return printable_run_end_bytewise(bytes, i, n);
+  if (n - i < 8) {
+    if (n - i >= 4 && (control_marks4(bytes + i) | control_marks4(bytes + n - 4)) == 0) return n;
+    return printable_run_end_bytewise(bytes, i, n);
+  }
   for (;; i = std::min(i + 8, n - 8)) {
     const uint64_t marks = control_marks(bytes + i);
     if (marks != 0) return i + first_marked(bytes + i, marks);
@@ -67,11 +84,16 @@ size_t printable_run_end_words(const uint8_t* bytes, size_t i, size_t n) {
 
 #if defined(__SSE2__)
 // Sixteen bytes a step, the last sixteen where the run ends; a run shorter than
-// that by words.
+// that by words. Most texts hold no control byte at all: the least byte of all
+// their blocks, taken first, says so in one test, and only a text that holds
+// one is looked at block by block.
 size_t printable_run_end_sse2(const uint8_t* bytes, size_t i, size_t n) {
   if (n - i < 16) return printable_run_end_words(bytes, i, n);
+  __m128i least = block16(bytes + n - 16);
+  for (size_t at = i; at + 16 < n; at += 16) least = _mm_min_epu8(least, block16(bytes + at));
+  if (printable_bits(least) == 0xFFFF) return n;
   for (;; i = std::min(i + 16, n - 16)) {
-    const unsigned printable = printable_bits(bytes + i);
+    const unsigned printable = printable_bits(block16(bytes + i));
     if (printable != 0xFFFF) return i + static_cast<size_t>(std::countr_zero(~printable));
     if (i + 16 == n) return n;
   }

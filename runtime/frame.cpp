@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -20,8 +21,13 @@ namespace rt {
 
 namespace {
 
-// How often, in statements, a terminal keyboard is asked for keys typed meanwhile.
-constexpr unsigned kPollEvery = 512;
+// How often, in statements, the keyboard is asked for keys typed meanwhile (a
+// terminal's keyboard answers from what it read last until some milliseconds
+// have passed: see Keyboard::poll_if_due).
+constexpr int kPollEvery = 512;
+
+// The countdown of a module without statement checks: it never runs out in a run.
+constexpr int kNoChecks = std::numeric_limits<int>::max();
 
 // The error code of a break: the frame's own condition, above the statement errors.
 constexpr uint16_t kBreakCondition = 256;
@@ -164,6 +170,7 @@ int end_sequence(Run& run, int status) {
     key_prompt(run);
   }
   run.keyboard.set_watch(false);
+  run.keyboard.set_request_alarm(nullptr);
   frame.flags &= ~kWatchInstalled;
   // The screen settings the run changed go back: row 25 free, the cursor shown.
   if (run.screen.function_key_line) show_function_key_line(false);
@@ -191,7 +198,7 @@ int run_program(Run& run, const ModuleRecord& module, void (*main_procedure)()) 
   frame.module = &module;
   frame.flags &= ~kStatementChecks;
   if (module.statement_checks) frame.flags |= kStatementChecks;
-  frame.poll_countdown = kPollEvery;
+  frame.countdown.value.store(0, std::memory_order_relaxed);  // the first statement looks
   int status = kExitOk;
   try {
     main_procedure();
@@ -243,16 +250,32 @@ void break_now() {
   throw EndRequest{};
 }
 
+void statement_check() {
+  FrameState& frame = current_run().frame;
+  if (!(frame.flags & kStatementChecks)) {
+    frame.countdown.value.store(kNoChecks, std::memory_order_relaxed);
+    return;
+  }
+  break_check();
+}
+
 void break_check() {
   Run& run = current_run();
   FrameState& frame = run.frame;
   if (!(frame.flags & kWatchInstalled)) {
     frame.flags |= kWatchInstalled;
     run.keyboard.set_watch(true);
+    run.keyboard.set_request_alarm(&frame.countdown.value);
   }
-  if (frame.poll_countdown == 0 || --frame.poll_countdown == 0) {
-    frame.poll_countdown = kPollEvery;
-    run.keyboard.poll();
+  // Each check counts as a statement for the poll (prompted input checks while
+  // it waits). The countdown is set again before the requests are looked at, so
+  // that one arriving after the look cuts it short once more.
+  const int left = frame.countdown.value.load(std::memory_order_relaxed);
+  if (left <= 1) {
+    frame.countdown.value.store(kPollEvery, std::memory_order_relaxed);
+    run.keyboard.poll_if_due();
+  } else {
+    frame.countdown.value.store(left - 1, std::memory_order_relaxed);
   }
   if (!run.keyboard.requests_pending() && !(frame.flags & (kBreakPending | kPaused))) return;
   take_requests(frame, run.keyboard.take_requests());

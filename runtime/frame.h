@@ -32,22 +32,21 @@ int program_start(const ModuleRecord& module, void (*main_procedure)());
 [[noreturn]] void program_end();
 // Acts on the keyboard watch's requests: printer echo, pause, break.
 void break_check();
-// Marks the start of a statement: records where it is and, where statement
-// checks are on, makes the break check. Like every service it works on the
-// current run (a main procedure runs inside one). Runs before every step of
-// every program, so its common case (nothing pending) stays inline.
+// The look the countdown calls for: the break check where statement checks are
+// on; where they are off, nothing but a countdown that never runs out.
+void statement_check();
+// Marks the start of a statement: records where it is and counts down to the
+// next look at the keyboard, which statement_check makes. Like every service
+// it works on the current run (a main procedure runs inside one). Runs before
+// every step of every program, so its common case (nothing pending, no look
+// due) is one test, inline.
 inline void statement(std::source_location where = std::source_location::current()) {
-  Run& run = current_run();
-  FrameState& frame = run.frame;
+  FrameState& frame = current_run().frame;
   frame.where = where;
-  if (frame.flags == kQuietChecks) {
-    // Only the poll countdown and the keyboard's requests remain.
-    if (--frame.poll_countdown == 0 || run.keyboard.requests_pending()) break_check();
-  } else if (frame.flags & kStatementChecks) {
-    // The watch not installed yet, a pause or a break pending: the check acts on it.
-    if (frame.flags & kWatchInstalled) --frame.poll_countdown;
-    break_check();
-  }
+  const int left = frame.countdown.value.load(std::memory_order_relaxed) - 1;
+  frame.countdown.value.store(left, std::memory_order_relaxed);
+  if (left <= 0) [[unlikely]]
+    statement_check();
 }
 // Enters a labelled block (SIFTER's 1, 100, 500, 1000).
 void line_label(int number);

@@ -45,14 +45,26 @@ void sync_cursor(Run& run) {
   printer_write(bytes, n);
 }
 
+// Whether the bytes the screen handles go to the printer now.
+bool echoing(const Run& run) {
+  return run.frame.printer_echo && !run.screen.echo_suspended;
+}
+
 // Sends bytes the screen has handled to the printer while printer echo is on.
 void echo_to_printer(Run& run, const char* bytes, size_t n) {
-  if (run.frame.printer_echo && !run.screen.echo_suspended) echo_bytes(run, bytes, n);
+  if (echoing(run)) echo_bytes(run, bytes, n);
+}
+
+// Sends one byte the screen has handled to the printer; out of line, so that
+// writing a byte keeps no copy of it for the printer while echo is off.
+[[gnu::noinline]] void echo_byte(Run& run, uint8_t byte) {
+  const char echoed = static_cast<char>(byte);
+  echo_bytes(run, &echoed, 1);
 }
 
 // Column 1 of the next row; the window scrolls from its bottom row, and row 25
 // counts as the window's bottom row.
-void new_row(Run& run) {
+[[gnu::always_inline]] inline void new_row(Run& run) {
   ScreenState& s = run.screen;
   s.cursor_col = 1;
   if (s.cursor_row > s.window_bottom) s.cursor_row = s.window_bottom;
@@ -160,6 +172,33 @@ void handle_byte(Run& run, uint8_t byte) {
   }
 }
 
+// Writes bytes in order, as screen_put_char each: runs of printable bytes
+// stored a row at a time, control bytes by their rules, each part echoed to the
+// printer as it is handled. Out of line: the common text is one store.
+[[gnu::noinline]] void put_text_in_parts(Run& run, const uint8_t* in, size_t n) {
+  const auto* bytes = reinterpret_cast<const char*>(in);
+  size_t i = 0;
+  if (n > 0 && !run.frame.printer_echo) {
+    // While nothing goes to the printer the leading run of printable bytes
+    // goes first; the rest as the loop takes it.
+    i = scan::printable_run_end(in, 0, n);
+    put_cells(run, in, i);
+  }
+  while (i < n) {
+    size_t end = i;
+    if (in[i] < 0x20) {
+      handle_byte(run, in[i]);
+      end = i + 1;
+    } else {
+      end = scan::printable_run_end(in, i, n);
+      put_cells(run, in + i, end - i);
+    }
+    echo_to_printer(run, bytes + i, end - i);
+    i = end;
+  }
+  sync_cursor(run);
+}
+
 // Row 25 with the function-key line: ten slots of 8 columns, each the key number,
 // then the key's text (no program assigns one) padded with blanks.
 void draw_function_key_line(Run& run) {
@@ -183,44 +222,29 @@ void draw_function_key_line(Run& run) {
 
 void screen_put_char(uint8_t byte) {
   Run& run = current_run();
-  handle_byte(run, byte);
+  if (byte == kCarriageReturn) {
+    new_row(run);  // every printed line's end: the first rule, without the table
+  } else {
+    handle_byte(run, byte);
+  }
   sync_cursor(run);
-  const char echoed = static_cast<char>(byte);
-  echo_to_printer(run, &echoed, 1);
+  if (echoing(run)) echo_byte(run, byte);
 }
 
 void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  size_t i = 0;
-  if (n > 0 && !run.frame.printer_echo) {
-    // While nothing goes to the printer the leading run of printable bytes goes
-    // first. The common case, a record or a line that is all printable and fits
-    // on the row, is the one store put_cells would make.
-    const size_t run_end = scan::printable_run_end(in, 0, n);
-    if (run_end == n && n <= room_on_row(s)) {
-      run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
-      s.cursor_col += static_cast<int>(n);
-      sync_cursor(run);
-      return;
-    }
-    put_cells(run, in, run_end);  // the leading run; the rest as the loop takes it
-    i = run_end;
+  // The common case, a text that is all printable and fits on the row while
+  // nothing goes to the printer, is the one store put_cells would make
+  // (n - 1 < room: at least one byte, and no more than the row holds).
+  if (!run.frame.printer_echo && n - 1 < room_on_row(s) && scan::printable_run_end(in, 0, n) == n) {
+    run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
+    s.cursor_col += static_cast<int>(n);
+    sync_cursor(run);
+    return;
   }
-  while (i < n) {
-    size_t end = i;
-    if (in[i] < 0x20) {
-      handle_byte(run, in[i]);
-      end = i + 1;
-    } else {
-      end = scan::printable_run_end(in, i, n);
-      put_cells(run, in + i, end - i);
-    }
-    echo_to_printer(run, bytes + i, end - i);
-    i = end;
-  }
-  sync_cursor(run);
+  put_text_in_parts(run, in, n);
 }
 
 void screen_newline() {

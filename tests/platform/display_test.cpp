@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,38 +142,69 @@ TEST(GridDisplay, scroll_moves_rows_with_their_text) {
   EXPECT_EQ(d.last_nonblank_row(), 25);
 }
 
-// Many seeded sequences of writes (text, blanks, NULs, in several attributes),
-// row clears, scrolls and clears: after each step the kept state agrees with
-// the cells themselves.
-TEST(GridDisplay, kept_row_state_agrees_with_the_cells_after_every_step) {
+// The grid as a plain array of cells, each operation done cell by cell.
+struct ModelGrid {
+  Cell cells[kScreenHeight][kScreenWidth];
+  void write(int row, int col, const std::string& bytes, uint8_t attr) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      cells[row - 1][col - 1 + i] = Cell{static_cast<uint8_t>(bytes[i]), attr};
+    }
+  }
+  void blank(int row, uint8_t attr) {
+    for (Cell& cell : cells[row - 1]) cell = Cell{' ', attr};
+  }
+  void scroll(int top, int bottom, uint8_t attr) {
+    for (int row = top; row < bottom; ++row) {
+      std::copy(std::begin(cells[row]), std::end(cells[row]), cells[row - 1]);
+    }
+    blank(bottom, attr);
+  }
+};
+
+// Many seeded sequences of writes (text, blanks, NULs, in several attributes,
+// whole rows among them), row clears, scrolls and clears: after each step every
+// cell is the plain grid's, and the kept state agrees with the cells themselves.
+TEST(GridDisplay, cells_and_kept_row_state_agree_with_a_plain_grid_after_every_step) {
   std::mt19937 random(20261220);
   for (int sequence = 0; sequence < 200; ++sequence) {
     InspectedGrid d;
+    ModelGrid model;
     for (int step = 0; step < 60; ++step) {
       int what = static_cast<int>(random() % 10);
       int row = 1 + static_cast<int>(random() % kScreenHeight);
       uint8_t attr = static_cast<uint8_t>(random() % 3 == 0 ? 0x70 : 0x07);
       std::string name = "sequence " + std::to_string(sequence) + " step " + std::to_string(step);
       if (what < 6) {
-        int col = 1 + static_cast<int>(random() % kScreenWidth);
-        int n = static_cast<int>(random() % (kScreenWidth + 1 - col + 1));
+        const bool whole_row = random() % 8 == 0;
+        int col = whole_row ? 1 : 1 + static_cast<int>(random() % kScreenWidth);
+        int n =
+            whole_row ? kScreenWidth : static_cast<int>(random() % (kScreenWidth + 1 - col + 1));
         std::string bytes;
         for (int i = 0; i < n; ++i) {
           int kind = static_cast<int>(random() % 4);
           bytes += kind == 0 ? 'x' : kind == 1 ? '\0' : ' ';
         }
         put(d, row, col, bytes, attr);
+        model.write(row, col, bytes, attr);
         name += " write";
       } else if (what == 6) {
         d.clear_row(row, attr);
+        model.blank(row, attr);
         name += " clear_row";
       } else if (what < 9) {
         int bottom = row + static_cast<int>(random() % (kScreenHeight + 1 - row));
         d.scroll_up(row, bottom, attr);
+        model.scroll(row, bottom, attr);
         name += " scroll";
       } else {
         d.clear(attr);
+        for (int r = 1; r <= kScreenHeight; ++r) model.blank(r, attr);
         name += " clear";
+      }
+      for (int r = 1; r <= kScreenHeight; ++r) {
+        for (int c = 1; c <= kScreenWidth; ++c) {
+          ASSERT_EQ(d.cell(r, c), model.cells[r - 1][c - 1]) << name << ", " << r << "," << c;
+        }
       }
       expect_state_matches_cells(d, name);
       if (::testing::Test::HasFatalFailure()) return;

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -126,7 +127,11 @@ TEST(BreakSignals, sigint_is_a_break_request_while_the_watch_is_on) {
   Pipe pipe;
   auto keyboard = platform::make_stream_keyboard(pipe.fds[0]);
   keyboard->set_watch(true);
+  std::atomic<int> alarm{500};  // as the frame's countdown to its next look
+  keyboard->set_request_alarm(&alarm);
   ::raise(SIGINT);
+  EXPECT_EQ(alarm.load(), 0);  // the next statement looks
+  keyboard->set_request_alarm(nullptr);
   KeyEvent key;
   EXPECT_EQ(next(*keyboard, key), KeyWait::request);
   EXPECT_EQ(keyboard->take_requests(), platform::kBreakRequest);
@@ -270,6 +275,24 @@ TEST_F(TerminalKeyboardTest, watch_keys_are_seen_by_poll_before_any_key_is_read)
   KeyEvent key;
   ASSERT_EQ(next(*keyboard, key), KeyWait::key);
   EXPECT_EQ(key.ch, 'q');
+  keyboard->set_watch(false);
+}
+
+// The frame's look between statements reads the terminal only when its last
+// read is a few milliseconds old, yet a watch key typed meanwhile is taken in
+// by one of the looks that follow.
+TEST_F(TerminalKeyboardTest, looks_between_statements_take_in_a_watch_key) {
+  auto keyboard = platform::make_terminal_keyboard(terminal_);
+  keyboard->set_watch(true);
+  keyboard->poll_if_due();
+  write_bytes(typist_, "\x1bp");
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!keyboard->requests_pending() && std::chrono::steady_clock::now() < give_up) {
+    keyboard->poll_if_due();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(keyboard->take_requests(), platform::kPauseRequest);
+  EXPECT_FALSE(keyboard->key_waiting());
   keyboard->set_watch(false);
 }
 

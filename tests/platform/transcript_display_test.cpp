@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/cp437.h"
@@ -166,6 +167,68 @@ TEST_F(TranscriptTest, many_scrolled_rows_arrive_in_order) {
   for (int i = 0; i < 60; ++i) block += "█";
   for (int i = 0; i < kRows; ++i) expected += std::to_string(i) + block + "\n";
   EXPECT_EQ(written(), expected);
+}
+
+// The screen as plain rows of bytes, and the transcript they make: each row's
+// glyphs without its trailing blanks (20h, 00h).
+struct ModelScreen {
+  std::string rows[platform::kScreenHeight];
+  std::string transcript;
+  ModelScreen() {
+    for (std::string& row : rows) row.assign(platform::kScreenWidth, ' ');
+  }
+  void write_row(const std::string& row) {
+    size_t end = row.size();
+    while (end > 0 && (row[end - 1] == ' ' || row[end - 1] == '\0')) --end;
+    for (size_t i = 0; i < end; ++i) transcript += platform::cp437_utf8(uint8_t(row[i]));
+    transcript += '\n';
+  }
+  void write_screen() {
+    int last = 0;
+    for (int r = 1; r <= platform::kScreenHeight; ++r) {
+      if (rows[r - 1].find_first_not_of(std::string(" \0", 2)) != std::string::npos) last = r;
+    }
+    for (int r = 1; r <= last; ++r) write_row(rows[r - 1]);
+  }
+};
+
+// Many seeded sequences of writes (text, glyphs, blanks, NULs) on any row,
+// scrolls of the window and clears: the transcript is the plain screen's, the
+// rows written with blanks only among them.
+TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
+  std::mt19937 random(20261221);
+  const char kBytes[] = {'a', 'Z', ' ', ' ', '\0', '\xb0', '\x01', '~'};
+  ModelScreen model;
+  {
+    TranscriptDisplay d(fd);
+    for (int step = 0; step < 20000; ++step) {
+      const int what = static_cast<int>(random() % 10);
+      if (what < 7) {
+        const int row = 1 + static_cast<int>(random() % platform::kScreenHeight);
+        const int col = 1 + static_cast<int>(random() % platform::kScreenWidth);
+        const int n = static_cast<int>(random() % (platform::kScreenWidth + 1 - col + 1));
+        const bool blanks_only = random() % 3 == 0;
+        std::string bytes;
+        for (int i = 0; i < n; ++i) {
+          bytes += blanks_only ? (random() % 2 ? ' ' : '\0') : kBytes[random() % sizeof kBytes];
+        }
+        put(d, row, col, bytes);
+        model.rows[row - 1].replace(static_cast<size_t>(col - 1), bytes.size(), bytes);
+      } else if (what < 9) {
+        d.scroll_up(1, platform::kScreenHeight - 1, 0x07);
+        model.write_row(model.rows[0]);
+        for (int r = 1; r < platform::kScreenHeight - 1; ++r) model.rows[r - 1] = model.rows[r];
+        model.rows[platform::kScreenHeight - 2].assign(platform::kScreenWidth, ' ');
+      } else {
+        d.clear(0x07);
+        model.write_screen();
+        for (std::string& row : model.rows) row.assign(platform::kScreenWidth, ' ');
+      }
+    }
+    d.finish();
+    model.write_screen();
+  }
+  EXPECT_TRUE(written() == model.transcript);
 }
 
 TEST(TranscriptPipe, closed_reader_neither_kills_nor_stops_the_program) {

@@ -269,17 +269,16 @@ class WatchedDisplay : public platform::MemoryDisplay {
       break_keyboard = nullptr;
     }
   }
-  std::vector<std::vector<std::string>> cleared;  // rows 1..25 of each cleared screen
-  platform::Keyboard* break_keyboard = nullptr;
-  std::string break_on;
-
- protected:
-  void on_clear() override {
+  void clear(uint8_t attr) override {
     std::vector<std::string> rows;
     for (int r = 1; r <= platform::kScreenHeight; ++r)
       rows.push_back(testing_support::without_trailing_blanks(row_bytes(r)));
     cleared.push_back(rows);
+    MemoryDisplay::clear(attr);
   }
+  std::vector<std::vector<std::string>> cleared;  // rows 1..25 of each cleared screen
+  platform::Keyboard* break_keyboard = nullptr;
+  std::string break_on;
 };
 
 class SifterSessionTest : public ::testing::Test {
