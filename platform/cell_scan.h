@@ -1,12 +1,15 @@
 // File: cell_scan.h
 // The scans the displays run over a row's characters: the leading run that
-// shows as itself copied out, and the blanks a run of bytes ends in. Each has a
-// plain form, a byte a step, and faster forms that take a 64-bit word or a
-// vector a step; the displays call the scan by its plain name, which takes the
-// fastest form the machine runs.
+// shows as itself copied out, the blanks a run of bytes ends in, and whether a
+// run is all ASCII. Each has a plain form, a byte a
+// step, and faster forms that take a 64-bit word or a vector a step; the
+// displays call the scan by its plain name, which takes the fastest form the
+// machine runs. And the copy of a run of cells that the grid and the
+// transcript share.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform::scan {
 
@@ -24,15 +27,49 @@ int trimmed_length(const uint8_t* bytes, int n);
 // it (the return value: end for nearly every row). Both scans in one call.
 int copy_row_text(const uint8_t* bytes, int n, char* out, int& end);
 
+// Whether bytes[0, n) are all ASCII (20h up to 7Eh): what the screen learns
+// of a text before it stores it, so that the row's text need not be looked at
+// again for glyphs when it is written out.
+bool all_ascii(const uint8_t* bytes, int n);
+
+// Copies the n bytes of a run of cells (at most a row) in blocks of 16 that
+// overlap at the run's end, by the run's size rather than in a loop: the
+// writes that use it stay leaves, without a call for their copy. Only
+// to[0, n) is written.
+[[gnu::always_inline]] inline void copy_cells(void* to_bytes, const void* from_bytes, int n) {
+  constexpr int kBlock = 16;
+  static_assert(80 <= 5 * kBlock);
+  auto* to = static_cast<uint8_t*>(to_bytes);
+  const auto* from = static_cast<const uint8_t*>(from_bytes);
+  const auto block = [to, from](int at) { std::memcpy(to + at, from + at, kBlock); };
+  if (n >= kBlock) {
+    block(0);
+    if (n > 2 * kBlock) block(kBlock);
+    if (n > 3 * kBlock) block(2 * kBlock);
+    if (n > 4 * kBlock) block(3 * kBlock);
+    block(n - kBlock);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // The forms the scans above choose from, for the test that holds them against
 // each other.
 int copy_ascii_bytewise(const uint8_t* bytes, int n, char* out);
 int copy_ascii_words(const uint8_t* bytes, int n, char* out);
 int trimmed_length_bytewise(const uint8_t* bytes, int n);
 int trimmed_length_words(const uint8_t* bytes, int n);
+bool all_ascii_bytewise(const uint8_t* bytes, int n);
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int trimmed_length_sse2(const uint8_t* bytes, int n);
+bool all_ascii_sse2(const uint8_t* bytes, int n);
 #endif
 
 }  // namespace platform::scan

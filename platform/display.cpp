@@ -41,30 +41,6 @@ void rotate_window(uint8_t* at) {
   }
 }
 
-// Copies the n bytes of a run of text (at most a row) in blocks of 16 that
-// overlap at the run's end, by the run's size rather than in a loop: a write
-// stays a leaf, without a call for its copy.
-[[gnu::always_inline]] inline void copy_run(uint8_t* to, const uint8_t* from, int n) {
-  constexpr int kBlock = 16;
-  static_assert(kScreenWidth <= 5 * kBlock);
-  const auto block = [to, from](int at) { std::memcpy(to + at, from + at, kBlock); };
-  if (n >= kBlock) {
-    block(0);
-    if (n > 2 * kBlock) block(kBlock);
-    if (n > 3 * kBlock) block(2 * kBlock);
-    if (n > 4 * kBlock) block(3 * kBlock);
-    block(n - kBlock);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
 // The bit of a slot (or of a screen row less one) in a mask.
 uint32_t bit_of(int i) {
   return 1u << i;
@@ -96,13 +72,14 @@ GridDisplay::GridDisplay() {
     chars_[slot].fill(' ');
     reach_[slot] = 0;
     reached_ &= ~bit_of(slot);
+    ascii_slots_ |= bit_of(slot);
   }
   if (attr_[slot] != attr) set_slot_attr(slot, attr);
 }
 
 [[gnu::always_inline]] inline void GridDisplay::store_run(int slot, int col, const uint8_t* bytes,
                                                           int n) {
-  copy_run(chars_[slot].data() + (col - 1), bytes, n);
+  scan::copy_cells(chars_[slot].data() + (col - 1), bytes, n);
   const int end = col - 1 + n;
   if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
   reached_ |= bit_of(slot);
@@ -127,6 +104,7 @@ GridDisplay::GridDisplay() {
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   if (n <= 0) return;
   const int slot = index_[row - 1];
+  if (!ascii_hint()) ascii_slots_ &= ~bit_of(slot);  // what it holds now is not known
   if (attr_[slot] != attr) [[unlikely]] {
     write_mixed(slot, col, bytes, n, attr);
     return;

@@ -32,6 +32,14 @@ class Display {
 
   // Stores n cells on one row from col; the run never crosses the row's end.
   virtual void write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) = 0;
+  // Stores n cells as write_cells does, of bytes the writer has found to be all
+  // ASCII (20h up to 7Eh): a display may keep that, to write the row out later
+  // without looking at its bytes for glyphs.
+  void write_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+    ascii_hint_ = true;
+    write_cells(row, col, bytes, n, attr);
+    ascii_hint_ = false;
+  }
   // Fills one row with blanks in attr.
   virtual void clear_row(int row, uint8_t attr) = 0;
   // Rows top..bottom move up by one; row top is lost, row bottom becomes blank in attr.
@@ -60,15 +68,22 @@ class Display {
   virtual bool cursor_visible() const = 0;
   virtual CursorShape cursor_shape() const = 0;
 
+ protected:
+  // Whether the write_cells running now is write_text's, of ASCII bytes.
+  bool ascii_hint() const { return ascii_hint_; }
+
  private:
   int cursor_row_ = 1;
   int cursor_col_ = 1;
+  bool ascii_hint_ = false;  // write_text's write_cells is running
 };
 
 // The grid every display keeps. A row is kept as its 80 code-page bytes and,
 // while all its cells share one attribute (nearly always), that attribute
 // alone: writing text is a copy of its bytes, and the cells' attributes are
-// spread out only when a row is written in a second one. Scrolling the text
+// spread out only when a row is written in a second one. The grid knows which
+// rows have been written by write_text alone since they were blanked (the
+// screen's plain text): all ASCII, so that writing one out is a copy. Scrolling the text
 // window moves a row index, never the bytes, so a million scrolled lines cost
 // a million index moves. Each row knows how far writes have reached since it
 // was last blanked, and the grid which rows were written; where a row's text
@@ -115,6 +130,9 @@ class GridDisplay : public Display {
   // The columns (0..80) of a row written since it was last blanked; the cells
   // after them are blanks.
   int row_reach(int row) const { return reach_[index_[row - 1]]; }
+  // Whether every cell of the row is ASCII (20h up to 7Eh): known of the rows
+  // written only by write_text since they were last blanked.
+  bool row_is_ascii(int row) const { return (ascii_slots_ >> index_[row - 1] & 1) != 0; }
 
  private:
   using RowBytes = std::array<uint8_t, kScreenWidth>;
@@ -130,6 +148,9 @@ class GridDisplay : public Display {
   // Per slot: the column (0..80) up to which it was written since it was last
   // blanked; the cells after it are blanks (20h).
   std::array<uint8_t, kScreenHeight> reach_;
+  // A bit per slot written only by write_text since it was last blanked: its
+  // cells are all ASCII.
+  uint32_t ascii_slots_ = (uint32_t{1} << kScreenHeight) - 1;
   // A bit per slot whose reach_ is not 0: the rows that may hold text.
   uint32_t reached_ = 0;
   // A bit per slot whose attr_ is not clear_attr_: with reached_, the rows a

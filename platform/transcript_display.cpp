@@ -52,6 +52,11 @@ namespace {
 // Inline in the scroll, which writes a row for every line that scrolls.
 [[gnu::always_inline]] inline char* TranscriptDisplay::put_row(int row, char* out) {
   const uint8_t* chars = row_chars(row);
+  if (row_is_ascii(row)) {  // the screen's plain text: no glyphs to look for
+    const int end = scan::trimmed_length(chars, row_reach(row));
+    scan::copy_cells(out, chars, end);
+    return out + end;
+  }
   int end = 0;
   const int ascii = scan::copy_row_text(chars, row_reach(row), out, end);
   return ascii == end ? out + end : put_glyphs(chars, ascii, end, out + ascii);

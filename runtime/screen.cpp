@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cell_scan.h"
 #include "runtime/byte_scan.h"
 #include "runtime/errors.h"
 #include "runtime/run.h"
@@ -237,10 +238,19 @@ void screen_put_text(const char* bytes, size_t n) {
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
   // The common case, a text that is all printable and fits on the row while
   // nothing goes to the printer, is the one store put_cells would make
-  // (n - 1 < room: at least one byte, and no more than the row holds).
-  if (!run.frame.printer_echo && n - 1 < room_on_row(s) && scan::printable_run_end(in, 0, n) == n) {
-    run.display.write_cells(s.cursor_row, s.cursor_col, in, static_cast<int>(n), s.attribute);
-    s.cursor_col += static_cast<int>(n);
+  // (n - 1 < room: at least one byte, and no more than the row holds). Plain
+  // ASCII text, nearly every text, tells the display so.
+  if (!run.frame.printer_echo && n - 1 < room_on_row(s)) {
+    const int count = static_cast<int>(n);
+    if (platform::scan::all_ascii(in, count)) {
+      run.display.write_text(s.cursor_row, s.cursor_col, in, count, s.attribute);
+    } else if (scan::printable_run_end(in, 0, n) == n) {
+      run.display.write_cells(s.cursor_row, s.cursor_col, in, count, s.attribute);
+    } else {
+      put_text_in_parts(run, in, n);
+      return;
+    }
+    s.cursor_col += count;
     sync_cursor(run);
     return;
   }

@@ -85,4 +85,33 @@ TEST(TrimmedLength, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kBlanks, expect_trimmed_lengths_agree);
 }
 
+// ---- all_ascii ----
+
+using AllAscii = bool(const uint8_t*, int);
+
+const ScanForm<AllAscii> kAllAsciiForms[] = {
+#if defined(__SSE2__)
+    {"sse2", platform::scan::all_ascii_sse2},
+#endif
+    {"chosen", platform::scan::all_ascii},
+};
+
+// Every form finds a text all ASCII exactly where the plain one does; the
+// bytes' storage ends with the text.
+void expect_ascii_texts_agree(EdgeBuffer<uint8_t>& bytes) {
+  const int n = static_cast<int>(bytes.size());
+  const bool expected = platform::scan::all_ascii_bytewise(bytes.data(), n);
+  for_each_form(kAllAsciiForms, [&](AllAscii* scan) {
+    ASSERT_EQ(scan(bytes.data(), n), expected) << "length " << n;
+  });
+}
+
+TEST(AllAscii, forms_agree_at_the_edges) {
+  testing_support::for_each_edge_input(kAscii, expect_ascii_texts_agree);
+}
+
+TEST(AllAscii, forms_agree_on_random_input) {
+  testing_support::for_each_random_input(kAscii, expect_ascii_texts_agree);
+}
+
 }  // namespace

@@ -194,10 +194,13 @@ struct ModelScreen {
 
 // Many seeded sequences of writes (text, glyphs, blanks, NULs) on any row,
 // scrolls of the window and clears: the transcript is the plain screen's, the
-// rows written with blanks only among them.
+// rows written with blanks only among them. ASCII text goes in as the screen
+// stores it (write_text), so that rows of it and rows where glyphs later
+// overwrite it are both written out as the screen shows them.
 TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
   std::mt19937 random(20261221);
   const char kBytes[] = {'a', 'Z', ' ', ' ', '\0', '\xb0', '\x01', '~'};
+  const char kAscii[] = "aZ  ~";
   ModelScreen model;
   {
     TranscriptDisplay d(fd);
@@ -207,12 +210,18 @@ TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
         const int row = 1 + static_cast<int>(random() % platform::kScreenHeight);
         const int col = 1 + static_cast<int>(random() % platform::kScreenWidth);
         const int n = static_cast<int>(random() % (platform::kScreenWidth + 1 - col + 1));
-        const bool blanks_only = random() % 3 == 0;
+        const int kind = static_cast<int>(random() % 3);  // blanks, any bytes, ASCII text
         std::string bytes;
         for (int i = 0; i < n; ++i) {
-          bytes += blanks_only ? (random() % 2 ? ' ' : '\0') : kBytes[random() % sizeof kBytes];
+          bytes += kind == 0   ? (random() % 2 ? ' ' : '\0')
+                   : kind == 1 ? kBytes[random() % sizeof kBytes]
+                               : kAscii[random() % (sizeof kAscii - 1)];
         }
-        put(d, row, col, bytes);
+        if (kind == 2) {  // as the screen writes plain text
+          d.write_text(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n, 0x07);
+        } else {
+          put(d, row, col, bytes);
+        }
         model.rows[row - 1].replace(static_cast<size_t>(col - 1), bytes.size(), bytes);
       } else if (what < 9) {
         d.scroll_up(1, platform::kScreenHeight - 1, 0x07);
