@@ -36,9 +36,8 @@ class Display {
   // ASCII (20h up to 7Eh): a display may keep that, to write the row out later
   // without looking at its bytes for glyphs.
   void write_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
-    ascii_hint_ = true;
+    ascii_hint_ = true;  // taken back by the grid's write_cells
     write_cells(row, col, bytes, n, attr);
-    ascii_hint_ = false;
   }
   // Fills one row with blanks in attr.
   virtual void clear_row(int row, uint8_t attr) = 0;
@@ -69,8 +68,13 @@ class Display {
   virtual CursorShape cursor_shape() const = 0;
 
  protected:
-  // Whether the write_cells running now is write_text's, of ASCII bytes.
-  bool ascii_hint() const { return ascii_hint_; }
+  // Whether the write_cells running now is write_text's, of ASCII bytes; the
+  // grid's write_cells takes it back, so that the next write is not.
+  bool take_ascii_hint() {
+    const bool hint = ascii_hint_;
+    ascii_hint_ = false;
+    return hint;
+  }
 
  private:
   int cursor_row_ = 1;

@@ -236,22 +236,17 @@ void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  // The common case, a text that is all printable and fits on the row while
-  // nothing goes to the printer, is the one store put_cells would make
-  // (n - 1 < room: at least one byte, and no more than the row holds). Plain
-  // ASCII text, nearly every text, tells the display so.
-  if (!run.frame.printer_echo && n - 1 < room_on_row(s)) {
-    const int count = static_cast<int>(n);
-    if (platform::scan::all_ascii(in, count)) {
-      run.display.write_text(s.cursor_row, s.cursor_col, in, count, s.attribute);
-    } else if (scan::printable_run_end(in, 0, n) == n) {
-      run.display.write_cells(s.cursor_row, s.cursor_col, in, count, s.attribute);
-    } else {
-      put_text_in_parts(run, in, n);
-      return;
-    }
-    s.cursor_col += count;
+  // The common case, a text of plain ASCII that fits on the row while nothing
+  // goes to the printer, is the one store put_cells would make (n - 1 < room:
+  // at least one byte, and no more than the row holds), and the display is told
+  // the text is ASCII. The cursor moves first, so that the store is the last
+  // step; any other text goes in parts.
+  if (!run.frame.printer_echo && n - 1 < room_on_row(s) &&
+      platform::scan::all_ascii(in, static_cast<int>(n))) {
+    const int col = s.cursor_col;
+    s.cursor_col += static_cast<int>(n);
     sync_cursor(run);
+    run.display.write_text(s.cursor_row, col, in, static_cast<int>(n), s.attribute);
     return;
   }
   put_text_in_parts(run, in, n);
