@@ -49,20 +49,37 @@ namespace {
 
 }  // namespace
 
-// Inline in the scroll, which writes a row for every line that scrolls.
+// A row of the screen's plain text: no glyphs to look for.
+[[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_row(int row, char* out) {
+  const int end = scan::trimmed_length(row_chars(row), row_reach(row));
+  scan::copy_cells(out, row_chars(row), end);
+  return out + end;
+}
+
+// Inline in the writers of rows.
 [[gnu::always_inline]] inline char* TranscriptDisplay::put_row(int row, char* out) {
+  if (row_is_ascii(row)) return put_ascii_row(row, out);
   const uint8_t* chars = row_chars(row);
-  if (row_is_ascii(row)) {  // the screen's plain text: no glyphs to look for
-    const int end = scan::trimmed_length(chars, row_reach(row));
-    scan::copy_cells(out, chars, end);
-    return out + end;
-  }
   int end = 0;
   const int ascii = scan::copy_row_text(chars, row_reach(row), out, end);
   return ascii == end ? out + end : put_glyphs(chars, ascii, end, out + ascii);
 }
 
+// The common case, a row of plain text that leaves with room for it in the
+// buffer, makes no call that returns here: the grid's scroll is its last step.
 void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+  if (row_is_ascii(top) && used_ + kRowMax <= kFlushAt) [[likely]] {
+    char* out = put_ascii_row(top, buffer_.get() + used_);  // trailing blanks are never written
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - buffer_.get());
+    GridDisplay::scroll_up(top, bottom, attr);
+    return;
+  }
+  scroll_any_row(top, bottom, attr);
+}
+
+// Out of line: a row with glyphs, or the buffer to flush first.
+[[gnu::noinline]] void TranscriptDisplay::scroll_any_row(int top, int bottom, uint8_t attr) {
   if (used_ + kRowMax > kFlushAt) flush();
   char* out = put_row(top, buffer_.get() + used_);  // trailing blanks are never written
   *out++ = '\n';

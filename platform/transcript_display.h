@@ -33,6 +33,10 @@ class TranscriptDisplay : public GridDisplay {
  private:
   // A row's text, its trailing blanks left out, from out on; returns its end.
   char* put_row(int row, char* out);
+  // put_row of a row known to be all ASCII.
+  char* put_ascii_row(int row, char* out);
+  // scroll_up of any row at any fill of the buffer.
+  void scroll_any_row(int top, int bottom, uint8_t attr);
   // The screen's rows up to the last non-blank one.
   void write_screen();
   void flush();
