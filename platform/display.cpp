@@ -18,26 +18,27 @@ namespace {
 }
 
 // The first 24 bytes from at rotated one place down: each moves to the place
-// before it, the first to the last. Three words in registers, no overlapping
-// moves; a big-endian machine takes the bytes one by one.
+// before it, the first to the last. Bytes 1 to 24 are read in two loads (the
+// 25th byte, row 25's index, is read and written back as it was) and stored
+// one place down with the first byte put in last; a big-endian machine takes
+// the bytes one by one.
 void rotate_window(uint8_t* at) {
   constexpr size_t kWord = sizeof(uint64_t);
-  static_assert(kScreenHeight - 1 == 3 * kWord);
+  constexpr size_t kBlock = 2 * kWord;
+  static_assert(kScreenHeight - 1 == kBlock + kWord);
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t w0, w1, w2;
-    std::memcpy(&w0, at, kWord);
-    std::memcpy(&w1, at + kWord, kWord);
-    std::memcpy(&w2, at + 2 * kWord, kWord);
-    const uint64_t r0 = (w0 >> 8) | (w1 << 56);
-    const uint64_t r1 = (w1 >> 8) | (w2 << 56);
-    const uint64_t r2 = (w2 >> 8) | (w0 << 56);
-    std::memcpy(at, &r0, kWord);
-    std::memcpy(at + kWord, &r1, kWord);
-    std::memcpy(at + 2 * kWord, &r2, kWord);
+    const uint64_t first = at[0];
+    uint8_t block[kBlock];
+    uint64_t last;
+    std::memcpy(block, at + 1, kBlock);
+    std::memcpy(&last, at + 1 + kBlock, kWord);
+    last = (last & ~(uint64_t{0xFF} << 56)) | first << 56;
+    std::memcpy(at, block, kBlock);
+    std::memcpy(at + kBlock, &last, kWord);
   } else {
     const uint8_t first = at[0];
-    move_down_one(at, 3 * kWord - 1);
-    at[3 * kWord - 1] = first;
+    move_down_one(at, kBlock + kWord - 1);
+    at[kBlock + kWord - 1] = first;
   }
 }
 

@@ -79,7 +79,7 @@ class Display {
  private:
   int cursor_row_ = 1;
   int cursor_col_ = 1;
-  bool ascii_hint_ = false;  // write_text's write_cells is running
+  bool ascii_hint_ = false;  // a write_text's write_cells is running, of ASCII bytes
 };
 
 // The grid every display keeps. A row is kept as its 80 code-page bytes and,
@@ -87,13 +87,13 @@ class Display {
 // alone: writing text is a copy of its bytes, and the cells' attributes are
 // spread out only when a row is written in a second one. The grid knows which
 // rows have been written by write_text alone since they were blanked (the
-// screen's plain text): all ASCII, so that writing one out is a copy. Scrolling the text
-// window moves a row index, never the bytes, so a million scrolled lines cost
-// a million index moves. Each row knows how far writes have reached since it
-// was last blanked, and the grid which rows were written; where a row's text
-// ends is found from those when it is asked for (a row scrolled off, a clear),
-// so that a write costs no more than its copy, and clearing a screen that is
-// mostly blank costs next to nothing.
+// screen's plain text): all ASCII, so that writing one out is a copy.
+// Scrolling the text window moves a row index, never the bytes, so a million
+// scrolled lines cost a million index moves. Each row knows how far writes
+// have reached since it was last blanked, and the grid which rows were
+// written; where a row's text ends is found from those when it is asked for (a
+// row scrolled off, a clear), so that a write costs no more than its copy, and
+// clearing a screen that is mostly blank costs next to nothing.
 class GridDisplay : public Display {
  public:
   GridDisplay();
