@@ -217,17 +217,22 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n) {
 
 #if defined(__SSE2__)
 // Every block once, the last where the run ends, for one test of all of them:
-// the greatest byte less 20h. A run shorter than a block is two halves of 8
-// or of 4 bytes that overlap, their other bytes made blanks; one shorter
-// still is taken a byte a step.
+// the greatest byte less 20h. The blocks of a run of at most a row (the
+// screen's texts) are taken by the run's size, without a loop. A run shorter
+// than a block is two halves of 8 or of 4 bytes that overlap, their other
+// bytes made blanks; one shorter still is taken a byte a step.
 bool all_ascii_sse2(const uint8_t* bytes, int n) {
-  const auto load16 = [bytes](int at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+  const auto block = [bytes](int at) {
+    return less_space(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)));
   };
   if (n >= 16) {
-    __m128i greatest = less_space(load16(n - 16));
-    for (int at = 0; at + 16 < n; at += 16) {
-      greatest = _mm_max_epu8(greatest, less_space(load16(at)));
+    __m128i greatest = _mm_max_epu8(block(0), block(n - 16));
+    if (n <= 80) {
+      if (n > 32) greatest = _mm_max_epu8(greatest, block(16));
+      if (n > 48) greatest = _mm_max_epu8(greatest, block(32));
+      if (n > 64) greatest = _mm_max_epu8(greatest, block(48));
+    } else {
+      for (int at = 16; at + 16 < n; at += 16) greatest = _mm_max_epu8(greatest, block(at));
     }
     return ascii_at_most(greatest);
   }
