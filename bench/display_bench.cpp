@@ -7,14 +7,21 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "platform/cell_scan.h"
 #include "platform/terminal_display.h"
 #include "platform/transcript_display.h"
 
 namespace {
 
+// Stores a text at column 1 as the screen does: plain ASCII through write_text.
 void put(platform::Display& d, int row, const std::string& text, uint8_t attr = 0x07) {
-  d.write_cells(row, 1, reinterpret_cast<const uint8_t*>(text.data()),
-                static_cast<int>(text.size()), attr);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int n = static_cast<int>(text.size());
+  if (platform::scan::all_ascii(bytes, n)) {
+    d.write_text(row, 1, bytes, n, attr);
+  } else {
+    d.write_cells(row, 1, bytes, n, attr);
+  }
 }
 
 // A row of text (64 ASCII letters; with code-page glyphs above 7Fh when
