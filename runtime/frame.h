@@ -39,14 +39,23 @@ void statement_check();
 // next look at the keyboard, which statement_check makes. Like every service
 // it works on the current run (a main procedure runs inside one). Runs before
 // every step of every program, so its common case (nothing pending, no look
-// due) is one test, inline.
+// due) is one test, inline. On x86-64 the count goes down in memory and is
+// tested by the flags of that one instruction; as a signal comes between
+// instructions, a request's 0 is then never overwritten.
 inline void statement(std::source_location where = std::source_location::current()) {
   FrameState& frame = current_run().frame;
   frame.where = where;
+#if defined(__x86_64__)
+  asm goto("subl $1, %0\n\tjle %l[look]" : "+m"(frame.countdown.value) : : "cc" : look);
+  return;
+look:
+  statement_check();
+#else
   const int left = frame.countdown.value.load(std::memory_order_relaxed) - 1;
   frame.countdown.value.store(left, std::memory_order_relaxed);
   if (left <= 0) [[unlikely]]
     statement_check();
+#endif
 }
 // Enters a labelled block (SIFTER's 1, 100, 500, 1000).
 void line_label(int number);

@@ -41,10 +41,11 @@ struct FrameState {
   // Statements until the next look at the keyboard: all that statement()
   // tests. A request of the keyboard watch sets it to 0 as it arrives (from a
   // signal handler, too), so that the next statement acts on it; 0 at the
-  // start, so that the first statement puts the watch on. A signal that comes
-  // between a statement's load and store of the count is overwritten; its
-  // request stays pending and is acted on when the count runs out, at most a
-  // poll's worth of statements later.
+  // start, so that the first statement puts the watch on. Where a statement
+  // counts down with a load and a store (not on x86-64, where one instruction
+  // does), a signal that comes between them is overwritten; its request stays
+  // pending and is acted on when the count runs out, at most a poll's worth of
+  // statements later.
   SharedCount countdown;
 };
 
