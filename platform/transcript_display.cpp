@@ -87,12 +87,8 @@ void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   GridDisplay::scroll_up(top, bottom, attr);
 }
 
-void TranscriptDisplay::clear(uint8_t attr) {
-  write_screen();
-  GridDisplay::clear(attr);
-}
-
-void TranscriptDisplay::write_screen() {
+// Inline in the clear, which a progress screen makes for every line.
+[[gnu::always_inline]] inline void TranscriptDisplay::write_screen() {
   int next = 1;  // the first row not yet written
   for (uint32_t rows = written_rows(); rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows) + 1;
@@ -109,6 +105,11 @@ void TranscriptDisplay::write_screen() {
     used_ = static_cast<size_t>(out - buffer_.get());
     next = row + 1;
   }
+}
+
+void TranscriptDisplay::clear(uint8_t attr) {
+  write_screen();
+  GridDisplay::clear(attr);
 }
 
 void TranscriptDisplay::present() {
