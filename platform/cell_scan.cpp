@@ -227,7 +227,7 @@ bool all_ascii_sse2(const uint8_t* bytes, int n) {
   };
   if (n >= 16) {
     __m128i greatest = _mm_max_epu8(block(0), block(n - 16));
-    if (n <= 80) {
+    if (n <= kRowCells) {
       if (n > 32) greatest = _mm_max_epu8(greatest, block(16));
       if (n > 48) greatest = _mm_max_epu8(greatest, block(32));
       if (n > 64) greatest = _mm_max_epu8(greatest, block(48));

@@ -1,17 +1,19 @@
 // File: cell_scan.h
 // The scans the displays run over a row's characters: the leading run that
 // shows as itself copied out, the blanks a run of bytes ends in, and whether a
-// run is all ASCII. Each has a plain form, a byte a
-// step, and faster forms that take a 64-bit word or a vector a step; the
-// displays call the scan by its plain name, which takes the fastest form the
-// machine runs. And the copy of a run of cells that the grid and the
-// transcript share.
+// run is all ASCII. Each has a plain form, a byte a step, and faster forms
+// that take a 64-bit word or a vector a step; the displays call the scan by
+// its plain name, which takes the fastest form the machine runs. And the copy
+// of a run of cells that the grid and the transcript share.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 namespace platform::scan {
+
+// The cells of a screen row: the most a run of cells holds.
+constexpr int kRowCells = 80;
 
 // Copies the leading run of bytes[0, n) that show as themselves (20h up to
 // 7Eh, ASCII) to out; returns how long it is. The bytes of out after the run
@@ -38,7 +40,7 @@ bool all_ascii(const uint8_t* bytes, int n);
 // to[0, n) is written.
 [[gnu::always_inline]] inline void copy_cells(void* to_bytes, const void* from_bytes, int n) {
   constexpr int kBlock = 16;
-  static_assert(80 <= 5 * kBlock);
+  static_assert(kRowCells <= 5 * kBlock);
   auto* to = static_cast<uint8_t*>(to_bytes);
   const auto* from = static_cast<const uint8_t*>(from_bytes);
   const auto block = [to, from](int at) { std::memcpy(to + at, from + at, kBlock); };

@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 
+static_assert(scan::kRowCells == kScreenWidth, "the cell scans take runs of at most a row");
+
 // Moves the n bytes after at one place down, onto at.
 [[gnu::noinline]] void move_down_one(uint8_t* at, size_t n) {
   std::memmove(at, at + 1, n);
