@@ -105,9 +105,9 @@ GridDisplay::GridDisplay() {
 }
 
 void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
-  if (!take_ascii_hint()) ascii_slots_ &= ~bit_of(index_[row - 1]);  // what it holds is not known
-  if (n <= 0) return;
   const int slot = index_[row - 1];
+  if (!take_ascii_hint()) ascii_slots_ &= ~bit_of(slot);  // what it holds now is not known
+  if (n <= 0) return;
   if (attr_[slot] != attr) [[unlikely]] {
     write_mixed(slot, col, bytes, n, attr);
     return;
