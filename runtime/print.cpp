@@ -229,6 +229,31 @@ NumberChars double_chars(double value) {
   return real_chars(value, 16, 1e16, 'D');
 }
 
+// Stores n bytes that fit in the room, and moves its column: by their length
+// when the copy proves them free of control bytes, else by their count.
+inline void store_in_room(PrintRoom& room, const char* bytes, size_t n) {
+  char* to = room.next;
+  room.next += n;
+  if (copy_printable(to, bytes, n)) {
+    room.column = static_cast<uint8_t>(room.column + n);
+  } else {
+    room.column = column_after_in_block(room.column, to, n);
+  }
+}
+
+// Stores n blanks that fit in the room, and moves its column by n.
+inline void fill_room(PrintRoom& room, size_t n) {
+  fill_blanks_in_block(room.next, n);
+  room.next += n;
+  room.column = static_cast<uint8_t>(room.column + n);
+}
+
+// Whether the room has space for n bytes and one more: then it is a disk
+// file's (the sinks that lend none have an empty one), and n bytes go in.
+inline bool room_takes(const PrintRoom& room, size_t n) {
+  return n < size_t(room.end - room.next);
+}
+
 // A text item on a sink of limited width: a line end first when it does not
 // fit and the column is not 1. Out of line: on a file sink, of unlimited width,
 // print_text only writes.
@@ -238,6 +263,12 @@ NumberChars double_chars(double value) {
   const bool fits = length < kLongItem && static_cast<int>(length) <= sink.width() - col0;
   if (!fits && col0 != 0) sink.line_end();
   if (length > 0) sink.write(text.data(), length);
+}
+
+// A text item on a sink of unlimited width that has no room for it. Out of
+// line: print_text stores the rest itself.
+[[gnu::noinline]] void write_unfitted_text(PrintSink& sink, TextView text) {
+  if (!text.empty()) sink.write(text.data(), text.size());
 }
 
 // Writes n blanks as text, in pieces of at most one blank buffer. Out of line:
@@ -255,18 +286,11 @@ NumberChars double_chars(double value) {
 PrintSink::PrintSink(int width, PrintRoom* room)
     : width_(width), room_(room != nullptr ? room : &no_room) {}
 
-// A text without control bytes (one pass of the copy proves it) moves the
-// column by its length.
+// Into the room when the bytes fit, else through write_out.
 void PrintSink::write(const char* bytes, size_t n) {
   PrintRoom& room = *room_;
   if (n <= size_t(room.end - room.next)) {
-    char* to = room.next;
-    room.next += n;
-    if (copy_printable(to, bytes, n)) {
-      room.column = static_cast<uint8_t>(room.column + n);
-    } else {
-      room.column = column_after_in_block(room.column, to, n);
-    }
+    store_in_room(room, bytes, n);
     return;
   }
   write_out(bytes, n);
@@ -276,9 +300,7 @@ void PrintSink::write(const char* bytes, size_t n) {
 void PrintSink::write_blanks(int n) {
   PrintRoom& room = *room_;
   if (n > 0 && size_t(n) <= size_t(room.end - room.next)) {
-    fill_blanks_in_block(room.next, size_t(n));
-    room.next += n;
-    room.column = static_cast<uint8_t>(room.column + n);
+    fill_room(room, size_t(n));
     return;
   }
   write_blanks_as_text(*this, n);
@@ -289,11 +311,14 @@ PrintSink& screen_sink() {
   return sink;
 }
 
+// On a disk file the text goes straight into the room.
 void print_text(PrintSink& sink, TextView text) {
   if (sink.width() != kUnlimitedWidth) {
     print_fitted_text(sink, text);
-  } else if (!text.empty()) {
-    sink.write(text.data(), text.size());
+  } else if (PrintRoom& room = sink.room(); room_takes(room, text.size())) {
+    store_in_room(room, text.data(), text.size());
+  } else {
+    write_unfitted_text(sink, text);
   }
 }
 
@@ -307,7 +332,14 @@ void print_number(PrintSink& sink, double value) {
   print_text(sink, double_chars(value).view());
 }
 
+// On a disk file a tab to a column not yet passed is one fill of the room.
 void print_tab(PrintSink& sink, int n) {
+  PrintRoom& room = sink.room();
+  const int blanks = n - 1 - room.column;
+  if (blanks >= 0 && n <= kUnlimitedWidth && room_takes(room, size_t(blanks))) {
+    fill_room(room, size_t(blanks));
+    return;
+  }
   const int width = sink.width();
   int target0 = std::max(n - 1, 0);
   if (target0 >= width) target0 %= width;  // the programs' tabs are inside the line
@@ -320,7 +352,15 @@ void print_tab(PrintSink& sink, int n) {
   }
 }
 
+// On a disk file CR LF straight into the room.
 void print_end_line(PrintSink& sink) {
+  PrintRoom& room = sink.room();
+  if (sink.width() == kUnlimitedWidth && room_takes(room, 2)) {
+    std::memcpy(room.next, "\r\n", 2);
+    room.next += 2;
+    room.column = 0;
+    return;
+  }
   sink.line_end();
 }
 

@@ -16,7 +16,9 @@ constexpr int kUnlimitedWidth = 255;
 // Room in a sink's buffer that print items fill themselves: an item's bytes that
 // fit are stored at `next`, and the column counted, without a call of the sink.
 // The 15 bytes behind `end` may be read and written over too (bytes are
-// counted and blanks stored sixteen at a time).
+// counted and blanks stored sixteen at a time). Only a disk file's sink lends
+// a room with space in it: its width is unlimited, its column is the room's
+// and its line end is CR LF, so the items need not ask the sink.
 struct PrintRoom {
   char* next = nullptr;  // where the next byte goes
   char* end = nullptr;   // the end of the room
@@ -43,6 +45,8 @@ class PrintSink {
   virtual void line_end() = 0;
   // Writes n blanks, as write does; nothing for n of 0 or below.
   void write_blanks(int n);
+  // The room the sink lends; an empty one when it lends none.
+  PrintRoom& room() const { return *room_; }
 
  protected:
   // A sink without room (null) hands every byte to write_out.
