@@ -20,6 +20,9 @@ namespace {
 // A text item of this length or more never fits on a limited line.
 constexpr size_t kLongItem = 256;
 
+// The most blanks of a tab that print_tab stores in the room in one go.
+constexpr unsigned kShortTab = 32;
+
 // The screen's sink: the cursor column, 80 columns, screen_put_char's rules.
 class ScreenSink final : public PrintSink {
  public:
@@ -255,8 +258,8 @@ inline bool room_takes(const PrintRoom& room, size_t n) {
 }
 
 // A text item on a sink of limited width: a line end first when it does not
-// fit and the column is not 1. Out of line: on a file sink, of unlimited width,
-// print_text only writes.
+// fit and the column is not 1. Out of line: on a disk file print_text stores
+// the text itself.
 [[gnu::noinline]] void print_fitted_text(PrintSink& sink, TextView text) {
   const size_t length = text.size();
   const int col0 = sink.column() - 1;
@@ -266,7 +269,7 @@ inline bool room_takes(const PrintRoom& room, size_t n) {
 }
 
 // A text item on a sink of unlimited width that has no room for it. Out of
-// line: print_text stores the rest itself.
+// line, as above.
 [[gnu::noinline]] void write_unfitted_text(PrintSink& sink, TextView text) {
   if (!text.empty()) sink.write(text.data(), text.size());
 }
@@ -278,6 +281,22 @@ inline bool room_takes(const PrintRoom& room, size_t n) {
     int k = std::min(n, kUnlimitedWidth);
     sink.write(kBlanks.data(), static_cast<size_t>(k));
     n -= k;
+  }
+}
+
+// A tab item's move to column n: blanks, or a line end and blanks when n is
+// left of the column. Out of line: print_tab fills the room itself for the
+// programs' tabs on a file.
+[[gnu::noinline]] void move_to_column(PrintSink& sink, int n) {
+  const int width = sink.width();
+  int target0 = std::max(n, 1) - 1;
+  if (target0 >= width) target0 %= width;  // the programs' tabs are inside the line
+  const int col0 = sink.column() - 1;
+  if (target0 >= col0) {
+    sink.write_blanks(target0 - col0);
+  } else {
+    sink.line_end();
+    sink.write_blanks(target0);
   }
 }
 
@@ -332,30 +351,24 @@ void print_number(PrintSink& sink, double value) {
   print_text(sink, double_chars(value).view());
 }
 
-// On a disk file a tab to a column not yet passed is one fill of the room.
+// On a disk file a tab to a column not yet passed, at most kShortTab blanks
+// ahead, is one fill of the room; any other tab moves by move_to_column.
 void print_tab(PrintSink& sink, int n) {
   PrintRoom& room = sink.room();
-  const int blanks = n - 1 - room.column;
-  if (blanks >= 0 && n <= kUnlimitedWidth && room_takes(room, size_t(blanks))) {
-    fill_room(room, size_t(blanks));
+  // Counted in unsigned: a column already passed gives a large count.
+  const unsigned blanks = static_cast<unsigned>(n) - 1u - room.column;
+  if (blanks <= kShortTab && n <= kUnlimitedWidth && room_takes(room, kShortTab)) {
+    fill_blanks_in_block(room.next, kShortTab);  // a fixed length: two stores
+    room.next += blanks;
+    room.column = static_cast<uint8_t>(room.column + blanks);
     return;
   }
-  const int width = sink.width();
-  int target0 = std::max(n - 1, 0);
-  if (target0 >= width) target0 %= width;  // the programs' tabs are inside the line
-  const int col0 = sink.column() - 1;
-  if (target0 >= col0) {
-    sink.write_blanks(target0 - col0);
-  } else {
-    sink.line_end();
-    sink.write_blanks(target0);
-  }
+  move_to_column(sink, n);
 }
 
 // On a disk file CR LF straight into the room.
 void print_end_line(PrintSink& sink) {
-  PrintRoom& room = sink.room();
-  if (sink.width() == kUnlimitedWidth && room_takes(room, 2)) {
+  if (PrintRoom& room = sink.room(); sink.width() == kUnlimitedWidth && room_takes(room, 2)) {
     std::memcpy(room.next, "\r\n", 2);
     room.next += 2;
     room.column = 0;

@@ -3,8 +3,12 @@
 // file, many blocks, and the column the sink counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 
+#include "runtime/print.h"
 #include "runtime/textfile.h"
 #include "tests/runtime/textfile_fixture.h"
 
@@ -102,6 +106,64 @@ TEST_F(TextFileTest, tab_blanks_arrive_whole_and_move_the_column) {
   rt::file_close({1});
   EXPECT_EQ(file("OUT.TXT"), "ab" + std::string(7, ' ') + "\r\n" + std::string(4, ' ') +
                                  std::string(65500, '\r') + std::string(99, ' ') + "y");
+}
+
+// The bytes and the column of a file's print items, one byte at a time: what
+// the items' own stores into the room must give.
+struct FileItemsModel {
+  std::string out;
+  unsigned col0 = 0;  // the column less one, in 8 bits
+
+  void text(const std::string& t) {
+    for (char c : t) {
+      out += c;
+      if (c == '\r') {
+        col0 = 0;
+      } else if (static_cast<uint8_t>(c) >= 0x20) {
+        col0 = (col0 + 1) & 0xFF;
+      }
+    }
+  }
+  void tab(int n) {
+    int target0 = std::max(n, 1) - 1;
+    if (target0 >= 255) target0 %= 255;
+    if (target0 < int(col0)) text("\r\n");
+    text(std::string(size_t(target0) - col0, ' '));
+  }
+};
+
+// Random texts (some with control bytes), tabs near the column and far from
+// it, and line ends, many blocks long: the items land at every place of the
+// room and across its end, and give the plain model's bytes and column.
+TEST_F(TextFileTest, print_items_give_the_plain_bytes_and_column_wherever_they_land) {
+  rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+  rt::PrintSink& sink = rt::file_sink(1);
+  FileItemsModel model;
+  std::mt19937 random(17);
+  auto below = [&](unsigned n) { return int(random() % n); };
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 .:\\";
+  while (model.out.size() < 400000) {
+    const int kind = below(10);
+    if (kind < 5) {
+      std::string t(size_t(below(41)), 'x');
+      for (char& c : t) c = below(20) == 0 ? "\r\n\x01\x1b"[below(4)] : alphabet[size_t(below(40))];
+      if (below(50) == 0) t = std::string(size_t(below(9000)), 'y');
+      rt::print_text(sink, t);
+      model.text(t);
+    } else if (kind < 8) {
+      // Mostly up to 40 columns ahead; also behind, at the column, past 255
+      // and at no column at all.
+      const int n = below(4) != 0 ? int(model.col0) + 1 + below(41) - below(3) : below(300) - 3;
+      rt::print_tab(sink, n);
+      model.tab(n);
+    } else {
+      rt::print_end_line(sink);
+      model.text("\r\n");
+    }
+    ASSERT_EQ(sink.column(), int(model.col0) + 1) << "after " << model.out.size() << " bytes";
+  }
+  rt::file_close({1});
+  EXPECT_EQ(file("OUT.TXT"), model.out);
 }
 
 // A flush before the close hands the file whole lines only, so that a program
