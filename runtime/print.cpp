@@ -232,6 +232,12 @@ NumberChars double_chars(double value) {
   return real_chars(value, 16, 1e16, 'D');
 }
 
+// The column after n bytes just stored at `to` that hold a control byte. Out
+// of line: the items' texts seldom do, and their stores stay small.
+[[gnu::noinline]] void count_column_after(PrintRoom& room, const char* to, size_t n) {
+  room.column = column_after_in_block(room.column, to, n);
+}
+
 // Stores n bytes that fit in the room, and moves its column: by their length
 // when the copy proves them free of control bytes, else by their count.
 inline void store_in_room(PrintRoom& room, const char* bytes, size_t n) {
@@ -240,7 +246,7 @@ inline void store_in_room(PrintRoom& room, const char* bytes, size_t n) {
   if (copy_printable(to, bytes, n)) {
     room.column = static_cast<uint8_t>(room.column + n);
   } else {
-    room.column = column_after_in_block(room.column, to, n);
+    count_column_after(room, to, n);
   }
 }
 
