@@ -44,6 +44,16 @@ constexpr auto kBlanks = [] {
   return blanks;
 }();
 
+// "00" to "99", the digits of each number below 100 side by side.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // The significant digits of a real and its power of ten: value = digits × 10^exponent,
 // without trailing zeros; zero is "0" with exponent 0.
 struct DecimalDigits {
@@ -108,25 +118,50 @@ class NumberChars {
     char* end = std::to_chars(chars_ + size_, chars_ + sizeof chars_ - 1, value).ptr;
     size_ = static_cast<size_t>(end - chars_);
   }
-  // The same for a number below 10^8, without a division loop: its eight
-  // digits, leading zeros too, are made side by side in the bytes of one word
-  // (the quotient and remainder by 10^4, then by 100 in each half, then by 10
-  // in each quarter, each division a multiplication and a shift); then the
-  // leading zeros are dropped. One digit stays for zero.
-  void add_digits_below_1e8(uint32_t value) {
-    const uint64_t high4 = (uint64_t{value} * 109951163) >> 40;  // value / 10^4
-    const uint64_t fours = ((uint64_t{value} - high4 * 10000) << 32) | high4;
-    const uint64_t high2 = ((fours * 10486) >> 20) & 0x0000007F0000007Full;  // each / 100
-    const uint64_t twos = ((fours - high2 * 100) << 16) | high2;
-    const uint64_t high1 = ((twos * 103) >> 10) & 0x000F000F000F000Full;  // each / 10
-    const uint64_t digits = ((twos - high1 * 10) << 8) | high1;           // the first digit lowest
-    const int zeros = std::countr_zero(digits | uint64_t{1} << 56) / 8;
-    const uint64_t text = (digits + 0x3030303030303030ull) >> (zeros * 8);
-    std::memcpy(chars_ + size_, &text, sizeof text);  // the item has room for all eight
-    size_ += static_cast<size_t>(8 - zeros);
+  // The same for a number below 10^7, without a division loop: one or two
+  // divisions (each a multiplication and a shift) split it into pairs of
+  // digits, each pair taken from a table; the leading digit or pair by the
+  // number's size.
+  void add_digits_below_1e7(uint32_t value) {
+    char* to = chars_ + size_;
+    size_t n = 0;
+    if (value < 10000) {
+      if (value < 100) {
+        n = add_leading(to, value);
+      } else {
+        n = add_leading(to, value / 100);
+        add_pair(to + n, value % 100);
+        n += 2;
+      }
+    } else {
+      const uint32_t low4 = value % 10000;
+      n = add_leading(to, value / 10000);
+      add_pair(to + n, low4 / 100);
+      add_pair(to + n + 2, low4 % 100);
+      n += 4;
+    }
+    size_ += n;
   }
 
  private:
+  // The two digits of value (below 100) at `to`.
+  static void add_pair(char* to, uint32_t value) { std::memcpy(to, &kDigitPairs[2 * value], 2); }
+  // The digits of value (below 1000) at `to`, without leading zeros (one for
+  // zero); how many.
+  static size_t add_leading(char* to, uint32_t value) {
+    if (value < 10) {
+      to[0] = static_cast<char>('0' + value);
+      return 1;
+    }
+    if (value < 100) {
+      add_pair(to, value);
+      return 2;
+    }
+    to[0] = static_cast<char>('0' + value / 100);
+    add_pair(to + 1, value % 100);
+    return 3;
+  }
+
   // The longest item: sign, point, 15 zeros, 16 digits and the blank.
   char chars_[40];
   size_t size_ = 0;
@@ -198,11 +233,11 @@ NumberChars real_chars(double value, int precision, double whole_limit, char exp
   return out;
 }
 
-// The item of a whole number below 10^8: sign position, digits, trailing blank.
+// The item of a whole number below 10^7: sign position, digits, trailing blank.
 NumberChars whole_chars(bool negative, uint32_t magnitude) {
   NumberChars out;
   out.add(negative ? '-' : ' ');  // negative zero shows as zero
-  out.add_digits_below_1e8(magnitude);
+  out.add_digits_below_1e7(magnitude);
   out.add(' ');
   return out;
 }
