@@ -69,13 +69,23 @@ bool has_byte_slow(ChannelEntry& e) {
   return true;
 }
 
-bool file_at_end(int channel) {
-  ChannelEntry& e = open_entry(channel);
-  if (e.read.next_line < e.read.line_count) return false;  // a plain line found ahead waits
+namespace {
+
+// file_at_end when no plain line found ahead waits. Out of line: a loop over
+// a file's plain lines tests its end without it.
+[[gnu::noinline]] bool at_end_beyond_lines(ChannelEntry& e) {
   if (!e.policy.readable) run_error(kBadFileMode);
   if (!e.read.more_data) return true;
   if (e.policy.random) return false;  // the mark of the last record alone
   return !has_byte(e);
+}
+
+}  // namespace
+
+bool file_at_end(int channel) {
+  ChannelEntry& e = open_entry(channel);
+  if (e.read.next_line < e.read.line_count) return false;  // a plain line found ahead waits
+  return at_end_beyond_lines(e);
 }
 
 }  // namespace rt
