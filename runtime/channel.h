@@ -181,12 +181,16 @@ inline ChannelEntry* find_entry(int channel) {
   return nullptr;
 }
 
+// open_entry for a channel not found before: the table searched, and the entry
+// found kept for the next lookup. Out of line (channel_table.cpp): the lookups
+// of a program's loops find their channels kept.
+[[gnu::noinline]] ChannelEntry& open_entry_by_search(int channel);
+
 // The entry of an open channel; "Bad file name or number" for any other number.
 inline ChannelEntry& open_entry(int channel) {
   check_channel_number(channel);
-  ChannelEntry* entry = find_entry(channel);
-  if (entry == nullptr) run_error(kBadFileNameOrNumber);
-  return *entry;
+  if (ChannelEntry* entry = channel_table().found[size_t(channel)]) return *entry;
+  return open_entry_by_search(channel);
 }
 
 // Takes the entry out of the table; the caller owns it from then on

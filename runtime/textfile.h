@@ -4,6 +4,7 @@
 // a file PrintSink, closing; and the record services of random-access channels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -35,6 +36,10 @@ struct ChannelTable {
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
   std::vector<std::unique_ptr<ChannelEntry>> entries;
+  // The entries lookups of open channels have found, by channel number (null
+  // where none was looked up yet): the programs look up the same channels for
+  // every item, line and record. An entry taken out of the table is cleared.
+  std::array<ChannelEntry*, 256> found{};
   // The first printer, opened at its first use by printer_write; -1 while closed.
   platform::Handle printer = -1;
   platform::DosFiles* printer_files = nullptr;  // the files the printer was opened on

@@ -37,6 +37,31 @@ TEST_F(TextFileTest, closing_skips_channels_that_are_not_open) {
   rt::file_close({1});  // nothing left: no error
 }
 
+// A channel's entry, once looked up, is kept for its next lookups: a closed
+// channel is no longer found, and its number opened again finds the new file,
+// whether it was closed by a close or by a refused write.
+TEST_F(TextFileTest, a_closed_channel_is_not_found_and_its_number_reaches_the_next_file) {
+  rt::file_open("A.TXT", 2, -1, OpenMode::Output);
+  rt::file_open("B.TXT", 3, -1, OpenMode::Output);
+  put(2, "a");
+  put(3, "b");
+  rt::file_close({2});
+  EXPECT_FALSE(is_open(2));
+  EXPECT_EQ(error_of([] { put(2, "lost"); }), rt::kBadFileNameOrNumber);
+  rt::file_open("C.TXT", 2, -1, OpenMode::Output);
+  put(2, "c");
+  put(3, "b");
+  files.fail_nth(FileCall::write, 1, DosError::disk_full);
+  EXPECT_EQ(error_of([] { rt::file_close({3}); }), rt::kDiskFull);
+  EXPECT_FALSE(is_open(3));
+  rt::file_open("D.TXT", 3, -1, OpenMode::Output);
+  put(3, "d");
+  rt::file_close({});
+  EXPECT_EQ(file("A.TXT"), "a");
+  EXPECT_EQ(file("C.TXT"), "c");
+  EXPECT_EQ(file("D.TXT"), "d");
+}
+
 // The end of a run closes its written files durably: each file's data is
 // synced after its last write, a replacement is put in place only after that,
 // and both happen before the run returns its exit status. A file only read
