@@ -81,7 +81,9 @@ template <typename Bits64>
   // The lines whose CRs are among the stop bits of the step at `step`; false
   // when a line that is not plain, or the room, ends the scan.
   auto take_lines = [&](size_t step, uint64_t stops) {
-    if (start > step) stops &= stops - 1;  // the LF of a CR that ended the step before
+    // The LF of a CR that ended the step before: one step in many, so a branch
+    // rather than a step of arithmetic for every step.
+    if (__builtin_expect(start > step, 0)) stops &= stops - 1;
     for (; stops != 0; stops &= stops - 1, stops &= stops - 1) {  // the CR, then its LF
       const size_t cr = step + size_t(std::countr_zero(stops));
       uint16_t line_end;
