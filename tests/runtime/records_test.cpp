@@ -67,13 +67,13 @@ TEST_F(TextFileTest, many_records_read_in_order_and_out_of_order) {
   EXPECT_TRUE(rt::file_at_end(1));
 }
 
-// Records of lengths around the copy's 16-byte steps, over bytes that differ
+// Records of lengths around the copy's block sizes, over bytes that differ
 // from their neighbours: each record holds its own stretch of the file.
 TEST_F(TextFileTest, records_of_every_length_hold_their_own_bytes) {
   std::string content(200000, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = char(i % 251);
   file("DATA") = content;
-  for (int length : {1, 5, 15, 16, 17, 31, 33, 64, 100, 4096}) {
+  for (int length : {1, 5, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 4096}) {
     SCOPED_TRACE(length);
     rt::file_open("DATA", 1, length, OpenMode::Random);
     const int last = int(content.size()) / length;
