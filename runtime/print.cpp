@@ -285,6 +285,13 @@ inline void store_in_room(PrintRoom& room, const char* bytes, size_t n) {
   }
 }
 
+// store_in_room for the sink's write. Out of line: the print items store into
+// the room themselves, and a text item on the screen, which lends none, keeps
+// fewer registers without it.
+[[gnu::noinline]] void write_in_room(PrintRoom& room, const char* bytes, size_t n) {
+  store_in_room(room, bytes, n);
+}
+
 // Stores n blanks that fit in the room, and moves its column by n.
 inline void fill_room(PrintRoom& room, size_t n) {
   fill_blanks_in_block(room.next, n);
@@ -350,7 +357,7 @@ PrintSink::PrintSink(int width, PrintRoom* room)
 void PrintSink::write(const char* bytes, size_t n) {
   PrintRoom& room = *room_;
   if (n <= size_t(room.end - room.next)) {
-    store_in_room(room, bytes, n);
+    write_in_room(room, bytes, n);
     return;
   }
   write_out(bytes, n);
