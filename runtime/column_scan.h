@@ -86,7 +86,8 @@ inline Word low_byte_bits(Word word) {
 }
 
 // Copies a Word-sized piece at each end of the n bytes (Word <= n <= 2 Words:
-// the pieces overlap) and tells whether all of them are of 20h or above.
+// the pieces overlap) and tells whether all of them are of 20h or above: the
+// copy of four to fifteen bytes where the processor has no SSE2.
 template <typename Word>
 inline bool copy_ends_printable(char* to, const char* from, size_t n) {
   Word head;
@@ -102,11 +103,11 @@ inline bool copy_ends_printable(char* to, const char* from, size_t n) {
 
 inline bool copy_printable(char* to, const char* from, size_t n) {
 #if defined(__SSE2__)
+  // A byte of 20h or more keeps its top bit when 60h is added with saturation.
+  const __m128i lift = _mm_set1_epi8(0x60);
   if (n >= 16) {
     // Sixteen bytes a step, the last step ending where the bytes end (for up
-    // to 32 bytes, two steps that may overlap); a byte of 20h or more keeps its
-    // top bit when 60h is added with saturation.
-    const __m128i lift = _mm_set1_epi8(0x60);
+    // to 32 bytes, two steps that may overlap).
     if (n <= 32) {
       const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
       const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
@@ -126,11 +127,31 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
     all = _mm_and_si128(all, _mm_adds_epu8(last, lift));
     return _mm_movemask_epi8(all) == 0xFFFF;
   }
+  // Four to fifteen bytes: a word at each end (they may overlap), copied as
+  // words and tested together in one register.
+  if (n >= 8) {
+    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), head);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 8), tail);
+    return _mm_movemask_epi8(_mm_adds_epu8(_mm_unpacklo_epi64(head, tail), lift)) == 0xFFFF;
+  }
+  if (n >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(head)),
+                                            _mm_cvtsi32_si128(static_cast<int>(tail)));
+    return (_mm_movemask_epi8(_mm_adds_epu8(both, lift)) & 0xFF) == 0xFF;
+  }
 #else
   if (n > 16) return copy_printable_bytewise(to, from, n);
-#endif
   if (n >= 8) return column_scan::copy_ends_printable<uint64_t>(to, from, n);
   if (n >= 4) return column_scan::copy_ends_printable<uint32_t>(to, from, n);
+#endif
   if (n == 0) return true;
   // One to three bytes: the first, the middle and the last cover them.
   const uint8_t first = static_cast<uint8_t>(from[0]);
