@@ -152,15 +152,20 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
   if (n >= 8) return column_scan::copy_ends_printable<uint64_t>(to, from, n);
   if (n >= 4) return column_scan::copy_ends_printable<uint32_t>(to, from, n);
 #endif
+  if (n >= 2) {
+    // Two or three bytes: a pair at each end (they may overlap), tested
+    // together as one word of four.
+    uint16_t head;
+    uint16_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    return column_scan::low_byte_bits(uint32_t{head} | uint32_t{tail} << 16) == 0;
+  }
   if (n == 0) return true;
-  // One to three bytes: the first, the middle and the last cover them.
-  const uint8_t first = static_cast<uint8_t>(from[0]);
-  const uint8_t middle = static_cast<uint8_t>(from[n / 2]);
-  const uint8_t last = static_cast<uint8_t>(from[n - 1]);
-  to[0] = static_cast<char>(first);
-  to[n / 2] = static_cast<char>(middle);
-  to[n - 1] = static_cast<char>(last);
-  return (first >= 0x20) & (middle >= 0x20) & (last >= 0x20);
+  to[0] = from[0];
+  return static_cast<uint8_t>(from[0]) >= 0x20;
 }
 
 inline void fill_blanks_in_block(char* to, size_t n) {
