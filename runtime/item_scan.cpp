@@ -96,7 +96,7 @@ template <typename Bits64>
     return true;
   };
   size_t step = from;
-  for (; last - step >= 64; step += 64) {
+  for (; step + 64 <= last; step += 64) {
     if (!take_lines(step, bits64(bytes + step))) return count;
   }
   if (step < last) take_lines(step, comma_or_low_bits(bytes + step, last - step));
