@@ -165,23 +165,27 @@ TextView collect_item(ChannelEntry& e) {
 // ---------------------------------------------------------------------------
 // The fast paths
 
-// The next plain line, taken as it lies: one the look ahead has found.
+// The next plain line, taken as it lies: one the look ahead has found, never
+// longer than the longest text.
 inline TextView take_plain_line(ReadBuffer& r) {
   const size_t cr = r.line_ends[r.next_line++];
-  const TextView item(r.bytes.data() + r.position,
-                      std::min(cr - r.position, size_t(kMaxTextLength)));
+  const TextView item(r.bytes.data() + r.position, cr - r.position);
   r.position = cr + 2;  // the CR LF
   return item;
 }
 
 // Looks ahead in the buffer for plain lines from the next byte, on a channel
 // whose lines end in CR LF and which has not met its end; whether it found one.
+// It looks no further than the longest text and its CR LF, so that each line
+// it finds is an item whole; a longer line is left to the other reads, which
+// cut it.
 bool find_plain_lines(ChannelEntry& e) {
   ReadBuffer& r = e.read;
   if (!r.more_data || e.policy.cr_alone || !e.policy.buffered) return false;
+  const size_t to = std::min(r.count, r.position + size_t(kMaxTextLength) + 2);
   r.next_line = 0;
   r.line_count =
-      plain_line_ends(r.bytes.data(), r.position, r.count, r.line_ends.data(), r.line_ends.size());
+      plain_line_ends(r.bytes.data(), r.position, to, r.line_ends.data(), r.line_ends.size());
   return r.line_count > 0;
 }
 

@@ -148,6 +148,23 @@ TEST_F(TextFileTest, an_item_beyond_the_longest_text_keeps_its_first_32767_chara
   EXPECT_EQ(items[3], "after");
 }
 
+// Plain lines at the longest text and just beyond it, first in the file and
+// after a short line: each is read cut to 32767 characters, by every reader,
+// whether the look ahead takes it whole or leaves it to the other reads.
+TEST_F(TextFileTest, plain_lines_around_the_longest_text_are_cut_to_it) {
+  for (size_t length : {32766u, 32767u, 32768u, 32769u, 40000u}) {
+    for (const std::string lead : {"", "short\r\n"}) {
+      for (Reader reader : kReaders) {
+        SCOPED_TRACE(std::to_string(length) + (lead.empty() ? "" : " after a short line"));
+        const std::string line(length, 'p');
+        std::vector<std::string> expected{line.substr(0, 32767), "next"};
+        if (!lead.empty()) expected.insert(expected.begin(), "short");
+        EXPECT_EQ(items_of(lead + line + "\r\nnext\r\n", -1, reader), expected);
+      }
+    }
+  }
+}
+
 TEST_F(TextFileTest, a_long_value_is_cut_after_its_trailing_blanks_are_dropped) {
   // The value is formed first, then cut to 32767 characters: blanks inside the
   // first 32767 stay when the value goes on past them. The same whether the item
