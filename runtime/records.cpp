@@ -64,11 +64,10 @@ inline void copy_record(char* to, const char* from, size_t n) {
   if (have < length) b.forget_ahead();
 }
 
-// The record buffer gets the record at byte `at`: from the read-ahead when it
-// holds all of it, else read afresh.
-void load_record(ChannelEntry& e, uint64_t at) {
+// The record buffer, of `length` bytes, gets the record at byte `at`: from the
+// read-ahead when it holds all of it, else read afresh.
+void load_record(ChannelEntry& e, uint64_t at, size_t length) {
   RecordBuffer& b = e.records;
-  const size_t length = b.record.size();
   if (at >= b.ahead_start && at - b.ahead_start + length <= b.ahead_count) {
     copy_record(b.record.data(), b.ahead.data() + (at - b.ahead_start), length);
     e.read.more_data = true;
@@ -96,10 +95,11 @@ void record_get(int channel, int32_t n) {
   ChannelEntry& e = open_entry(channel);
   if (!e.policy.records) run_error(kBadFileMode);
   if (n < 1) run_error(kBadRecordNumber);
-  uint64_t at = uint64_t(n - 1) * uint64_t(e.records.record.size());
+  const size_t length = e.records.record.size();  // taken once: the copy may alias it
+  const uint64_t at = uint64_t(n - 1) * uint64_t(length);
   if (at > 0xFFFFFFFFull) run_error(kBadRecordNumber);
-  load_record(e, at);
-  e.read.restart_at(at + e.records.record.size());  // sequential reading and writing go on after it
+  load_record(e, at, length);
+  e.read.restart_at(at + length);  // sequential reading and writing go on after it
 }
 
 std::string_view record_text(int channel) {
