@@ -23,11 +23,14 @@ constexpr size_t kLongItem = 256;
 constexpr unsigned kShortTab = 32;
 
 // The screen's sink: the cursor column, 80 columns, screen_put_char's rules.
+// It lends no room: its text goes straight to screen_put_text.
 class ScreenSink final : public PrintSink {
  public:
   ScreenSink() : PrintSink(platform::kScreenWidth) {}
   int column() const override { return screen_column(); }
   void line_end() override { screen_put_char('\r'); }
+  // PrintSink::write for a sink without room.
+  void write(const char* bytes, size_t n) { screen_put_text(bytes, n); }
 
  private:
   void write_out(const char* bytes, size_t n) override { screen_put_text(bytes, n); }
@@ -305,14 +308,28 @@ inline bool room_takes(const PrintRoom& room, size_t n) {
 }
 
 // A text item on a sink of limited width: a line end first when it does not
-// fit and the column is not 1. Out of line: on a disk file print_text stores
-// the text itself.
-[[gnu::noinline]] void print_fitted_text(PrintSink& sink, TextView text) {
+// fit and the column is not 1. For the screen's sink the calls are the screen's
+// own, not the sink's.
+template <typename Sink>
+void fit_text(Sink& sink, TextView text) {
   const size_t length = text.size();
   const int col0 = sink.column() - 1;
   const bool fits = length < kLongItem && static_cast<int>(length) <= sink.width() - col0;
   if (!fits && col0 != 0) sink.line_end();
   if (length > 0) sink.write(text.data(), length);
+}
+
+// The screen's sink. Not a local static: the screen's items would test its guard.
+ScreenSink the_screen_sink;
+
+// fit_text on any sink of limited width. Out of line: on a disk file
+// print_text stores the text itself.
+[[gnu::noinline]] void print_fitted_text(PrintSink& sink, TextView text) {
+  if (&sink == &the_screen_sink) {
+    fit_text(the_screen_sink, text);
+  } else {
+    fit_text(sink, text);
+  }
 }
 
 // A text item on a sink of unlimited width that has no room for it. Out of
@@ -373,8 +390,7 @@ void PrintSink::write_blanks(int n) {
 }
 
 PrintSink& screen_sink() {
-  static ScreenSink sink;
-  return sink;
+  return the_screen_sink;
 }
 
 // On a disk file the text goes straight into the room.
