@@ -87,28 +87,42 @@ void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   GridDisplay::scroll_up(top, bottom, attr);
 }
 
-// Inline in the clear, which a progress screen makes for every line.
-[[gnu::always_inline]] inline void TranscriptDisplay::write_screen() {
+// The blank rows before it are a run of line ends; the row's text goes after
+// them, over the line ends to spare, and stays unwritten when the row turns
+// out to hold only blanks.
+[[gnu::always_inline]] inline bool TranscriptDisplay::put_screen_row(int row, int next,
+                                                                     bool ascii) {
+  char* start = buffer_.get() + used_;
+  std::memset(start, '\n', kBlankRowsMax);
+  char* text = start + (row - next);
+  char* out = ascii ? put_ascii_row(row, text) : put_row(row, text);
+  if (out == text) return false;  // no text: a row of blanks
+  *out++ = '\n';
+  used_ = static_cast<size_t>(out - buffer_.get());
+  return true;
+}
+
+// Out of line: the clear takes a screen of one row of plain text itself.
+[[gnu::noinline]] void TranscriptDisplay::write_screen() {
   int next = 1;  // the first row not yet written
   for (uint32_t rows = written_rows(); rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows) + 1;
     if (used_ + kBlankRowsMax + kRowMax > kFlushAt) flush();
-    // The blank rows before it are a run of line ends; the row's text goes
-    // after them, over the line ends to spare, and stays unwritten when the
-    // row turns out to hold only blanks.
-    char* start = buffer_.get() + used_;
-    std::memset(start, '\n', kBlankRowsMax);
-    char* text = start + (row - next);
-    char* out = put_row(row, text);
-    if (out == text) continue;  // no text: a row of blanks
-    *out++ = '\n';
-    used_ = static_cast<size_t>(out - buffer_.get());
-    next = row + 1;
+    if (put_screen_row(row, next, false)) next = row + 1;
   }
 }
 
+// A progress screen clears one row of plain text for every line: with room
+// for it in the buffer, that row is written without the loop over the rows.
 void TranscriptDisplay::clear(uint8_t attr) {
-  write_screen();
+  const uint32_t rows = written_rows();
+  const int row = std::countr_zero(rows) + 1;
+  const bool one_row = rows != 0 && (rows & (rows - 1)) == 0;  // not a call for the count
+  if (one_row && row_is_ascii(row) && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
+    put_screen_row(row, 1, true);
+  } else {
+    write_screen();
+  }
   GridDisplay::clear(attr);
 }
 

@@ -37,6 +37,10 @@ class TranscriptDisplay : public GridDisplay {
   char* put_ascii_row(int row, char* out);
   // scroll_up of any row at any fill of the buffer.
   void scroll_any_row(int top, int bottom, uint8_t attr);
+  // Row `row`'s text after the line ends of the blank rows from `next` on,
+  // with room for both in the buffer (`ascii`: the row is known to be
+  // ASCII); false, and nothing written, when the row holds only blanks.
+  bool put_screen_row(int row, int next, bool ascii);
   // The screen's rows up to the last non-blank one.
   void write_screen();
   void flush();
