@@ -67,7 +67,9 @@ namespace {
 
 // The common case, a row of plain text that leaves with room for it in the
 // buffer, makes no call that returns here: the grid's scroll is its last step.
-void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+// Flattened: the row's scan and the grid's scroll of the window are one path
+// with the row's copy.
+[[gnu::flatten]] void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
   if (row_is_ascii(top) && used_ + kRowMax <= kFlushAt) [[likely]] {
     char* out = put_ascii_row(top, buffer_.get() + used_);  // trailing blanks are never written
     *out++ = '\n';
@@ -114,7 +116,8 @@ void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
 
 // A progress screen clears one row of plain text for every line: with room
 // for it in the buffer, that row is written without the loop over the rows.
-void TranscriptDisplay::clear(uint8_t attr) {
+// Flattened: the grid's clear is one path with the row's writing.
+[[gnu::flatten]] void TranscriptDisplay::clear(uint8_t attr) {
   const uint32_t rows = written_rows();
   const int row = std::countr_zero(rows) + 1;
   const bool one_row = rows != 0 && (rows & (rows - 1)) == 0;  // not a call for the count
