@@ -307,6 +307,15 @@ inline bool room_takes(const PrintRoom& room, size_t n) {
   return n < size_t(room.end - room.next);
 }
 
+// The text after a line end. Out of line, as is fit_text on any other sink
+// than the screen's: the screen's text that fits keeps no registers for calls
+// that return.
+template <typename Sink>
+[[gnu::noinline]] void write_on_new_line(Sink& sink, TextView text) {
+  sink.line_end();
+  if (!text.empty()) sink.write(text.data(), text.size());
+}
+
 // A text item on a sink of limited width: a line end first when it does not
 // fit and the column is not 1. For the screen's sink the calls are the screen's
 // own, not the sink's.
@@ -315,8 +324,16 @@ void fit_text(Sink& sink, TextView text) {
   const size_t length = text.size();
   const int col0 = sink.column() - 1;
   const bool fits = length < kLongItem && static_cast<int>(length) <= sink.width() - col0;
-  if (!fits && col0 != 0) sink.line_end();
-  if (length > 0) sink.write(text.data(), length);
+  if (!fits && col0 != 0) {
+    write_on_new_line(sink, text);
+  } else if (length > 0) {
+    sink.write(text.data(), length);
+  }
+}
+
+// fit_text on a sink whose type is not known here.
+[[gnu::noinline]] void fit_text_on_any_sink(PrintSink& sink, TextView text) {
+  fit_text(sink, text);
 }
 
 // The screen's sink. Not a local static: the screen's items would test its guard.
@@ -328,7 +345,7 @@ ScreenSink the_screen_sink;
   if (&sink == &the_screen_sink) {
     fit_text(the_screen_sink, text);
   } else {
-    fit_text(sink, text);
+    fit_text_on_any_sink(sink, text);
   }
 }
 
