@@ -123,9 +123,16 @@ namespace {
   const bool one_row = rows != 0 && (rows & (rows - 1)) == 0;  // not a call for the count
   if (one_row && row_is_ascii(row) && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
     put_screen_row(row, 1, true);
-  } else {
-    write_screen();
+    GridDisplay::clear(attr);
+    return;
   }
+  clear_any_screen(attr);
+}
+
+// Out of line, so that the common clear saves no registers for a call that
+// returns.
+[[gnu::noinline]] void TranscriptDisplay::clear_any_screen(uint8_t attr) {
+  write_screen();
   GridDisplay::clear(attr);
 }
 

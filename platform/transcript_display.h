@@ -43,6 +43,8 @@ class TranscriptDisplay : public GridDisplay {
   bool put_screen_row(int row, int next, bool ascii);
   // The screen's rows up to the last non-blank one.
   void write_screen();
+  // clear of any screen: its rows written by write_screen.
+  void clear_any_screen(uint8_t attr);
   void flush();
   int fd_;
   std::unique_ptr<char[]> buffer_;  // transcript text not yet written
