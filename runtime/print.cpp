@@ -103,6 +103,12 @@ DecimalDigits decimal_digits(double magnitude, int precision) {
 // them from here, format_number makes them a text.
 class NumberChars {
  public:
+  NumberChars() = default;
+  // The item of a sign position and up to eight bytes after it, stored at once.
+  NumberChars(char sign, uint64_t after_sign, size_t size) : size_(size) {
+    chars_[0] = sign;
+    std::memcpy(chars_ + 1, &after_sign, 8);
+  }
   TextView view() const { return TextView(chars_, size_); }
   void add(char c) { chars_[size_++] = c; }
   void add(const char* from, int n) {
@@ -121,8 +127,6 @@ class NumberChars {
   }
 
  private:
-  friend NumberChars whole_chars(int32_t whole, uint32_t magnitude);
-
   // The longest item: sign, point, 15 zeros, 16 digits and the blank.
   char chars_[40];
   size_t size_ = 0;
@@ -210,58 +214,53 @@ uint64_t next_pair(uint64_t& fraction) {
 }
 
 // The item of a whole number of magnitude below 10^7: sign position, digits
-// and trailing blank, put together in one word (two for seven digits) and
+// and trailing blank: the digits and blank put together in one word and
 // stored at once. The number over 10^(2k) as a fraction rounded up gives its
 // leading digit or pair above the point, and each multiplication by 100 the
 // next pair; the rounding is too small to reach a pair. The longest numbers
 // are looked for first: a counter spends most of its run at its most digits.
 NumberChars whole_chars(int32_t whole, uint32_t magnitude) {
-  NumberChars out;
-  const uint64_t sign = whole < 0 ? '-' : ' ';
-  uint64_t word;
-  size_t size;
+  const char sign = whole < 0 ? '-' : ' ';
+  uint64_t word;  // the digits and the blank after them
+  size_t digits;
   if (magnitude >= 10000) {
     if (magnitude >= 1000000) {
       // 2^48 / 10^6 rounded up: 32 bits of fraction are too few for three pairs.
       uint64_t fraction = (magnitude * uint64_t{281474977}) >> 16;
-      out.chars_[0] = static_cast<char>(sign);
       word = ('0' + (fraction >> 32)) | (next_pair(fraction) << 8);
       word |= (next_pair(fraction) << 24) | (next_pair(fraction) << 40) | (uint64_t{' '} << 56);
-      std::memcpy(out.chars_ + 1, &word, 8);
-      out.size_ = 9;
-      return out;
-    }
-    uint64_t fraction = magnitude * uint64_t{429497};  // 2^32 / 10^4, rounded up
-    const uint64_t high = fraction >> 32;
-    if (magnitude >= 100000) {
-      word = sign | (digit_pair(high) << 8) | (next_pair(fraction) << 24);
-      word |= (next_pair(fraction) << 40) | (uint64_t{' '} << 56);
-      size = 8;
+      digits = 7;
     } else {
-      word = sign | (('0' + high) << 8) | (next_pair(fraction) << 16);
-      word |= (next_pair(fraction) << 32) | (uint64_t{' '} << 48);
-      size = 7;
+      uint64_t fraction = magnitude * uint64_t{429497};  // 2^32 / 10^4, rounded up
+      const uint64_t high = fraction >> 32;
+      if (magnitude >= 100000) {
+        word = digit_pair(high) | (next_pair(fraction) << 16);
+        word |= (next_pair(fraction) << 32) | (uint64_t{' '} << 48);
+        digits = 6;
+      } else {
+        word = ('0' + high) | (next_pair(fraction) << 8);
+        word |= (next_pair(fraction) << 24) | (uint64_t{' '} << 40);
+        digits = 5;
+      }
     }
   } else if (magnitude >= 100) {
     uint64_t fraction = magnitude * uint64_t{42949673};  // 2^32 / 10^2, rounded up
     const uint64_t high = fraction >> 32;
     if (magnitude >= 1000) {
-      word = sign | (digit_pair(high) << 8) | (next_pair(fraction) << 24) | (uint64_t{' '} << 40);
-      size = 6;
+      word = digit_pair(high) | (next_pair(fraction) << 16) | (uint64_t{' '} << 32);
+      digits = 4;
     } else {
-      word = sign | (('0' + high) << 8) | (next_pair(fraction) << 16) | (uint64_t{' '} << 32);
-      size = 5;
+      word = ('0' + high) | (next_pair(fraction) << 8) | (uint64_t{' '} << 24);
+      digits = 3;
     }
   } else if (magnitude >= 10) {
-    word = sign | (digit_pair(magnitude) << 8) | (uint64_t{' '} << 24);
-    size = 4;
+    word = digit_pair(magnitude) | (uint64_t{' '} << 16);
+    digits = 2;
   } else {
-    word = sign | (('0' + uint64_t{magnitude}) << 8) | (uint64_t{' '} << 16);
-    size = 3;
+    word = ('0' + uint64_t{magnitude}) | (uint64_t{' '} << 8);
+    digits = 1;
   }
-  std::memcpy(out.chars_, &word, 8);
-  out.size_ = size;
-  return out;
+  return NumberChars(sign, word, digits + 2);
 }
 
 // The bits of a single, to compare two exactly (negative zero is not zero).
