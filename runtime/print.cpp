@@ -3,6 +3,8 @@
 // forms: digits first, then fixed or scientific layout.
 #include "runtime/print.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -104,6 +106,12 @@ DecimalDigits decimal_digits(double magnitude, int precision) {
 // them from here, format_number makes them a text.
 class NumberChars {
  public:
+  NumberChars() = default;
+  // The item of a sign position and up to eight bytes after it, stored at once.
+  NumberChars(char sign, uint64_t after_sign, size_t size) : size_(size) {
+    chars_[0] = sign;
+    std::memcpy(chars_ + 1, &after_sign, 8);
+  }
   TextView view() const { return TextView(chars_, size_); }
   void add(char c) { chars_[size_++] = c; }
   void add(const char* from, int n) {
@@ -120,50 +128,8 @@ class NumberChars {
     char* end = std::to_chars(chars_ + size_, chars_ + sizeof chars_ - 1, value).ptr;
     size_ = static_cast<size_t>(end - chars_);
   }
-  // The same for a number below 10^7, without a division loop: one or two
-  // divisions (each a multiplication and a shift) split it into pairs of
-  // digits, each pair taken from a table; the leading digit or pair by the
-  // number's size.
-  void add_digits_below_1e7(uint32_t value) {
-    char* to = chars_ + size_;
-    size_t n = 0;
-    if (value < 10000) {
-      if (value < 100) {
-        n = add_leading(to, value);
-      } else {
-        n = add_leading(to, value / 100);
-        add_pair(to + n, value % 100);
-        n += 2;
-      }
-    } else {
-      const uint32_t low4 = value % 10000;
-      n = add_leading(to, value / 10000);
-      add_pair(to + n, low4 / 100);
-      add_pair(to + n + 2, low4 % 100);
-      n += 4;
-    }
-    size_ += n;
-  }
 
  private:
-  // The two digits of value (below 100) at `to`.
-  static void add_pair(char* to, uint32_t value) { std::memcpy(to, &kDigitPairs[2 * value], 2); }
-  // The digits of value (below 1000) at `to`, without leading zeros (one for
-  // zero); how many.
-  static size_t add_leading(char* to, uint32_t value) {
-    if (value < 10) {
-      to[0] = static_cast<char>('0' + value);
-      return 1;
-    }
-    if (value < 100) {
-      add_pair(to, value);
-      return 2;
-    }
-    to[0] = static_cast<char>('0' + value / 100);
-    add_pair(to + 1, value % 100);
-    return 3;
-  }
-
   // The longest item: sign, point, 15 zeros, 16 digits and the blank.
   char chars_[40];
   size_t size_ = 0;
@@ -235,13 +201,76 @@ NumberChars real_chars(double value, int precision, double whole_limit, char exp
   return out;
 }
 
-// The item of a whole number below 10^7: sign position, digits, trailing blank.
-NumberChars whole_chars(bool negative, uint32_t magnitude) {
-  NumberChars out;
-  out.add(negative ? '-' : ' ');  // negative zero shows as zero
-  out.add_digits_below_1e7(magnitude);
-  out.add(' ');
-  return out;
+// The two digits of a number below 100, "00" to "99", as a word.
+uint64_t digit_pair(uint64_t value) {
+  uint16_t pair;
+  std::memcpy(&pair, &kDigitPairs[2 * value], 2);
+  return pair;
+}
+
+// The leading digit (below 10) or pair of a number, from the whole part of its
+// fixed-point fraction `fraction` (32 bits after the point), and the fraction
+// with that part taken away and the next pair brought above the point.
+uint64_t next_pair(uint64_t& fraction) {
+  fraction = static_cast<uint32_t>(fraction) * uint64_t{100};
+  return digit_pair(fraction >> 32);
+}
+
+// The item of a whole number of magnitude below 10^7: sign position, digits
+// and trailing blank: the digits and blank put together in one word and
+// stored at once. The number over 10^(2k) as a fraction rounded up gives its
+// leading digit or pair above the point, and each multiplication by 100 the
+// next pair; the rounding is too small to reach a pair. The longest numbers
+// are looked for first: a counter spends most of its run at its most digits.
+NumberChars whole_chars(int32_t whole, uint32_t magnitude) {
+  const char sign = whole < 0 ? '-' : ' ';
+  uint64_t word;  // the digits and the blank after them
+  size_t digits;
+  if (magnitude >= 10000) {
+    if (magnitude >= 1000000) {
+      // 2^48 / 10^6 rounded up: 32 bits of fraction are too few for three pairs.
+      uint64_t fraction = (magnitude * uint64_t{281474977}) >> 16;
+      word = ('0' + (fraction >> 32)) | (next_pair(fraction) << 8);
+      word |= (next_pair(fraction) << 24) | (next_pair(fraction) << 40) | (uint64_t{' '} << 56);
+      digits = 7;
+    } else {
+      uint64_t fraction = magnitude * uint64_t{429497};  // 2^32 / 10^4, rounded up
+      const uint64_t high = fraction >> 32;
+      if (magnitude >= 100000) {
+        word = digit_pair(high) | (next_pair(fraction) << 16);
+        word |= (next_pair(fraction) << 32) | (uint64_t{' '} << 48);
+        digits = 6;
+      } else {
+        word = ('0' + high) | (next_pair(fraction) << 8);
+        word |= (next_pair(fraction) << 24) | (uint64_t{' '} << 40);
+        digits = 5;
+      }
+    }
+  } else if (magnitude >= 100) {
+    uint64_t fraction = magnitude * uint64_t{42949673};  // 2^32 / 10^2, rounded up
+    const uint64_t high = fraction >> 32;
+    if (magnitude >= 1000) {
+      word = digit_pair(high) | (next_pair(fraction) << 16) | (uint64_t{' '} << 32);
+      digits = 4;
+    } else {
+      word = ('0' + high) | (next_pair(fraction) << 8) | (uint64_t{' '} << 24);
+      digits = 3;
+    }
+  } else if (magnitude >= 10) {
+    word = digit_pair(magnitude) | (uint64_t{' '} << 16);
+    digits = 2;
+  } else {
+    word = ('0' + uint64_t{magnitude}) | (uint64_t{' '} << 8);
+    digits = 1;
+  }
+  return NumberChars(sign, word, digits + 2);
+}
+
+// The bits of a single, to compare two exactly (negative zero is not zero).
+uint32_t single_bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
 }
 
 // An integer item: sign position, digits, trailing blank.
@@ -258,9 +287,12 @@ NumberChars integer_chars(int32_t value) {
 // A whole single of at most seven digits (the programs' counters and line
 // numbers) is written as real_chars would write it, without its general path.
 NumberChars single_chars(float value) {
-  const float magnitude = std::fabs(value);
-  if (magnitude < 1e7f && static_cast<float>(static_cast<uint32_t>(magnitude)) == magnitude) {
-    return whole_chars(value < 0, static_cast<uint32_t>(magnitude));
+  // Truncated to a whole number, or INT32_MIN for a NaN or one out of range.
+  const int32_t whole = _mm_cvttss_si32(_mm_set_ss(value));
+  const uint32_t magnitude =
+      whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole);
+  if (single_bits(static_cast<float>(whole)) == single_bits(value) && magnitude < 10000000) {
+    return whole_chars(whole, magnitude);
   }
   return real_chars(value, 7, 1e7, 'E');
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -110,7 +111,8 @@ TEST(FormatNumber, single_precision) {
   }
 }
 
-// Every whole single below 100,000, then random ones up to the last seven-digit
+// Every whole single below 100,000, the neighbours of each power of ten and
+// each number ending in 99, then random ones up to the last seven-digit
 // number, of either sign, show their digits in full, as the integers do; the
 // neighbours of ten million (where scientific notation starts) and of 2^24
 // (where a counter of singles stops) do not.
@@ -119,6 +121,15 @@ TEST(FormatNumber, whole_singles_of_up_to_seven_digits_show_all_their_digits) {
     ASSERT_EQ(rt::format_number(static_cast<float>(value)), rt::format_number(value)) << value;
   };
   for (int32_t value = 0; value < 100000; ++value) expect_whole(value);
+  // Where the count of digits changes, and the digit pairs of the longest
+  // numbers, which come from a fraction rounded up, carry.
+  for (int32_t power = 10; power <= 10000000; power *= 10) {
+    for (int32_t value = power - 300; value < std::min(power + 300, 10000000); ++value) {
+      expect_whole(value);
+      expect_whole(-value);
+    }
+  }
+  for (int32_t value = 99; value < 10000000; value += 100) expect_whole(value);
   std::mt19937 random(1024);
   for (int round = 0; round < 200000; ++round) {
     const auto value = static_cast<int32_t>(random() % 10000000);
