@@ -229,12 +229,25 @@ bool same_bytes(const char* a, const char* b, size_t n) {
   return nullptr;
 }
 
+// What a search knows of its pattern's length before it starts: nothing (the
+// length is looked at where it matters), one byte, two or three, or more.
+enum class Span { kAny, kOneByte, kUpToThree, kLonger };
+
+// Whether a pattern of span K is only tested on its first byte.
+template <Span K>
+constexpr bool kFirstByteOnly = K == Span::kOneByte;
+
 // The first match among the candidates of mask. The probes test every byte of
 // a pattern of up to three bytes, so there each candidate is a match.
+template <Span K = Span::kAny>
 inline const char* confirmed(uint64_t mask, const char* base, std::string_view pattern) {
   if (mask == 0) return nullptr;
-  if (pattern.size() <= 3) return base + std::countr_zero(mask);
-  return first_confirmed(mask, base, pattern);
+  if constexpr (K == Span::kLonger) {
+    return first_confirmed(mask, base, pattern);
+  } else if constexpr (K == Span::kAny) {
+    if (pattern.size() > 3) return first_confirmed(mask, base, pattern);
+  }
+  return base + std::countr_zero(mask);
 }
 
 #if defined(__SSE2__)
@@ -253,9 +266,14 @@ struct Probes16 {
 }
 
 // The candidate starts among the 16 from at: a bit for each where the text
-// holds the three probes in place.
+// holds the three probes in place (for a pattern known to be one byte, the
+// first).
+template <Span K = Span::kAny>
 [[gnu::always_inline]] inline unsigned candidates(const char* at, const Probes16& p) {
   const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if constexpr (kFirstByteOnly<K>) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(heads, p.first)));
+  }
   const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.second_at));
   const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.last_at));
   const __m128i both_ends =
@@ -265,13 +283,14 @@ struct Probes16 {
 }
 
 // The candidates of 16 to 64 starts (15 <= last_start < 64) in one mask.
+template <Span K = Span::kAny>
 [[gnu::always_inline]] inline uint64_t short_candidates(const char* t, size_t last_start,
                                                         const Probes16& p) {
   const size_t back = last_start - 15;
-  uint64_t mask = candidates(t, p) | uint64_t{candidates(t + back, p)} << back;
+  uint64_t mask = candidates<K>(t, p) | uint64_t{candidates<K>(t + back, p)} << back;
   if (last_start >= 31) {
-    mask |= uint64_t{candidates(t + 16, p)} << 16 | uint64_t{candidates(t + back - 16, p)}
-                                                        << (back - 16);
+    mask |= uint64_t{candidates<K>(t + 16, p)} << 16 | uint64_t{candidates<K>(t + back - 16, p)}
+                                                           << (back - 16);
   }
   return mask;
 }
@@ -306,8 +325,12 @@ BBS_AVX2 inline Probes32 probes32(std::string_view pattern) {
 }
 
 // candidates for the 32 starts from at.
+template <Span K = Span::kAny>
 BBS_AVX2 inline uint32_t candidates32(const char* at, const Probes32& p) {
   const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  if constexpr (kFirstByteOnly<K>) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(heads, p.first)));
+  }
   const __m256i nexts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.second_at));
   const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.last_at));
   const __m256i both_ends =
@@ -384,6 +407,67 @@ const char* first_match(const char* t, size_t last_start, std::string_view patte
 #else
   return first_match_bytewise(t, last_start, pattern);
 #endif
+}
+
+}  // namespace rt::scan
+
+// ---- match_search ----
+
+namespace rt::scan {
+
+namespace {
+
+#if defined(__SSE2__)
+// first_match_sse2 for a pattern of span K; texts of fewer than 16 starts go
+// to memchr.
+template <Span K>
+[[gnu::noinline]] const char* search_sse2(const char* t, size_t last_start,
+                                          std::string_view pattern) {
+  if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
+  if (last_start >= 64) [[unlikely]]
+    return first_match_blocks16(t, last_start, pattern);
+  return confirmed<K>(short_candidates<K>(t, last_start, probes16(pattern)), t, pattern);
+}
+#endif
+
+#if BBS_HAVE_AVX2_PATH
+// first_match_avx2 for a pattern of span K, and texts of fewer than 16 starts
+// to memchr: 32 to 64 starts, the common case of a record or a log line, in two
+// blocks that overlap.
+template <Span K>
+[[gnu::noinline]] BBS_AVX2 const char* search_avx2(const char* t, size_t last_start,
+                                                   std::string_view pattern) {
+  if (last_start - 31 > 63 - 31) [[unlikely]] {
+    if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
+    if (last_start >= 64) return first_match_blocks32(t, last_start, pattern);
+    return confirmed<K>(short_candidates<K>(t, last_start, probes16(pattern)), t, pattern);
+  }
+  const size_t back = last_start - 31;
+  const Probes32 p = probes32(pattern);
+  const uint64_t mask = candidates32<K>(t, p) | uint64_t{candidates32<K>(t + back, p)} << back;
+  return confirmed<K>(mask, t, pattern);
+}
+#endif
+
+// The search for a pattern of span K that the machine runs fastest.
+template <Span K>
+MatchSearch search_for_span() {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2) return search_avx2<K>;
+#endif
+#if defined(__SSE2__)
+  return search_sse2<K>;
+#else
+  return first_match_bytewise;
+#endif
+}
+
+}  // namespace
+
+MatchSearch match_search(size_t pattern_size) {
+  if (pattern_size == 1) return search_for_span<Span::kOneByte>();
+  if (pattern_size <= 3) return search_for_span<Span::kUpToThree>();
+  return search_for_span<Span::kLonger>();
 }
 
 }  // namespace rt::scan

@@ -3,6 +3,7 @@
 // code page, 1-based positions, blank = 20h only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,27 @@ constexpr int kMaxTextLength = 32767;
 // Position of the first occurrence of pattern in text, 0 when none.
 // Examples: text_find("ab from x", "from") is 4; text_find("", "") is 0; text_find("a", "") is 1.
 int text_find(TextView text, TextView pattern);
+// A pattern made ready for many searches (a marker, a search term): the
+// search for its length on this machine is chosen once, when it is made. It
+// holds its own copy of the pattern.
+class TextPattern {
+ public:
+  explicit TextPattern(TextView pattern);
+  TextView text() const { return bytes_; }
+
+ private:
+  friend int text_find(TextView text, const TextPattern& pattern);
+  using Search = const char* (*)(const char* t, size_t last_start, TextView pattern);
+  Text bytes_;               // the pattern
+  Search search_ = nullptr;  // the search for its length; none for the empty pattern
+};
+// text_find(text, pattern.text()), straight to the pattern's search.
+inline int text_find(TextView text, const TextPattern& pattern) {
+  const TextView bytes = pattern.bytes_;
+  if (bytes.size() - 1 >= text.size()) return bytes.empty() && !text.empty() ? 1 : 0;
+  const char* at = pattern.search_(text.data(), text.size() - bytes.size(), bytes);
+  return at != nullptr ? static_cast<int>(at - text.data()) + 1 : 0;
+}
 // The first n characters ("Illegal function call" for n < 0).
 Text text_left(TextView text, int n);
 // The last n characters ("Illegal function call" for n < 0).
