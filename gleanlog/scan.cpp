@@ -31,9 +31,9 @@ constexpr int kTimeLength = 8;
 // The time's characters in the record: the text up to the "M" of its first "M "
 // (once the record's own blanks are trimmed away), its last 8 characters,
 // trimmed.
-TextView time_cut(TextView record) {
+TextView time_cut(TextView record, const rt::TextPattern& time_end) {
   const TextView t = rt::text_trim_view(record);
-  const int k = rt::text_find(t, kTimeEnd);
+  const int k = rt::text_find(t, time_end);
   return rt::text_trim_view(rt::text_right_view(rt::text_left_view(t, k), kTimeLength));
 }
 
@@ -180,6 +180,10 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   // decided on a fresh answer only, so a log that grows meanwhile is followed.
   int64_t known_length = -1;
   int32_t reread = 0;  // the record read once more after a short read
+  // The three texts looked for in every record, each made ready once.
+  const rt::TextPattern caller_marker(kCallerMarker);
+  const rt::TextPattern upload_marker(kUploadMarker);
+  const rt::TextPattern time_end(kTimeEnd);
   for (;;) {
     rt::statement();  // the end: the next record is not whole
     const int64_t record_end = int64_t{record_number} * kCallersRecordLength;
@@ -201,7 +205,7 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
     rt::print_text(rt::screen_sink(), record_text);
     rt::print_end_line(rt::screen_sink());
     rt::statement();  // a caller record names the uploader
-    int p = rt::text_find(record_text, kCallerMarker);
+    int p = rt::text_find(record_text, caller_marker);
     if (p > 0) {
       uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
       if (may_break_the_log(record_text, 0, static_cast<size_t>(p - 1))) [[unlikely]]
@@ -209,12 +213,12 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
       date = kUnknownDate;
     }
     rt::statement();  // an upload record, tested after the caller test
-    int q = rt::text_find(record_text, kUploadMarker);
+    int q = rt::text_find(record_text, upload_marker);
     if (q > 0) {
       rt::statement();
       const TextView file_name = rt::text_trim_view(rt::text_left_view(record_text, q - 1));
       rt::statement();
-      const TextView cut = time_cut(record_text);
+      const TextView cut = time_cut(record_text, time_end);
       const TextView time = upload_time(cut, padded_time);
       rt::statement();  // hand the entry on before the next record is read
       UploadEntry entry{join_path(directory, file_name, path), uploader, date, time};
