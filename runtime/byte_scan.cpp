@@ -200,11 +200,10 @@ Word load(const char* at) {
   return word;
 }
 
-// Whether a[0, n) and b[0, n) hold the same bytes, for n of 2 or more: the
+// Whether a[0, n) and b[0, n) hold the same bytes, for n of 2 to 16: the
 // middles the searches confirm are short, so two overlapping words of the
 // widest size that fits compare them, without a call.
-bool same_bytes(const char* a, const char* b, size_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
+bool same_short_bytes(const char* a, const char* b, size_t n) {
   if (n >= 8) {
     return load<uint64_t>(a) == load<uint64_t>(b) &&
            load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
@@ -217,14 +216,28 @@ bool same_bytes(const char* a, const char* b, size_t n) {
          load<uint16_t>(a + n - 2) == load<uint16_t>(b + n - 2);
 }
 
-// The first candidate start of mask (starts from base) whose middle bytes match
-// too, for a pattern of four bytes or more; out of line, so that the searches,
-// whose masks mostly hold no candidate at all, keep a small frame.
-[[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
-                                              std::string_view pattern) {
+// first_confirmed for a middle of more than 16 bytes, compared by memcmp.
+[[gnu::noinline]] const char* first_confirmed_long(uint64_t mask, const char* base,
+                                                   std::string_view pattern) {
   for (; mask != 0; mask &= mask - 1) {
     const char* at = base + std::countr_zero(mask);
-    if (same_bytes(at + 1, pattern.data() + 1, pattern.size() - 2)) return at;
+    if (std::memcmp(at + 1, pattern.data() + 1, pattern.size() - 2) == 0) return at;
+  }
+  return nullptr;
+}
+
+// The first candidate start of mask (starts from base) whose middle bytes match
+// too, for a pattern of four bytes or more; out of line, so that the searches,
+// whose masks mostly hold no candidate at all, keep a small frame. A middle of
+// up to 16 bytes (the markers, a file name) is compared without a call, so
+// this loop needs no frame of its own either.
+[[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
+                                              std::string_view pattern) {
+  const size_t middle = pattern.size() - 2;
+  if (middle > 16) return first_confirmed_long(mask, base, pattern);
+  for (; mask != 0; mask &= mask - 1) {
+    const char* at = base + std::countr_zero(mask);
+    if (same_short_bytes(at + 1, pattern.data() + 1, middle)) return at;
   }
   return nullptr;
 }
