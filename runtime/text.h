@@ -72,4 +72,32 @@ Text text_concat(TextView a, TextView b);
 // Byte-wise unsigned comparison: < 0, 0 or > 0; a prefix is less.
 int text_compare(TextView a, TextView b);
 
+// ---- the inline parts of the views ----
+
+namespace detail {
+// The trims for a text with two or more blanks at that end, or none at all:
+// the views' way out of line, not for callers.
+TextView trim_left_run(TextView text);
+TextView trim_right_run(TextView text);
+}  // namespace detail
+
+// Most texts the per-record paths trim have none or one blank at an end: two
+// bytes tell, without a call.
+inline TextView text_trim_left_view(TextView text) {
+  if (!text.empty() && text[0] != ' ') return text;
+  if (text.size() >= 2 && text[1] != ' ') return TextView(text.data() + 1, text.size() - 1);
+  return detail::trim_left_run(text);
+}
+
+inline TextView text_trim_right_view(TextView text) {
+  const size_t n = text.size();
+  if (n != 0 && text[n - 1] != ' ') return text;
+  if (n >= 2 && text[n - 2] != ' ') return TextView(text.data(), n - 1);
+  return detail::trim_right_run(text);
+}
+
+inline TextView text_trim_view(TextView text) {
+  return text_trim_left_view(text_trim_right_view(text));
+}
+
 }  // namespace rt

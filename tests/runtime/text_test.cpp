@@ -301,6 +301,10 @@ TEST(TextTrim, removes_blanks_only) {
       {"\t a", "\t a", "\t a"},
       {std::string(" a\0", 3), std::string("a\0", 2), std::string(" a\0", 3)},
       {" \xff ", "\xff ", " \xff"},
+      {"a", "a", "a"},
+      {"  ", "", ""},
+      {" ab  ", "ab  ", " ab"},  // one blank at one end, a run at the other
+      {"  ab ", "ab ", "  ab"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(shown(row.text));
