@@ -243,12 +243,23 @@ bool same_short_bytes(const char* a, const char* b, size_t n) {
 }
 
 // What a search knows of its pattern's length before it starts: nothing (the
-// length is looked at where it matters), one byte, two or three, or more.
-enum class Span { kAny, kOneByte, kUpToThree, kLonger };
+// length is looked at where it matters), one byte, two, three, or more.
+enum class Span { kAny, kOneByte, kTwoBytes, kThreeBytes, kLonger };
 
-// Whether a pattern of span K is only tested on its first byte.
+// Which probes a pattern of span K is tested on: its first byte only (one
+// byte), its first and last (two bytes: the second is the last), or all three.
 template <Span K>
 constexpr bool kFirstByteOnly = K == Span::kOneByte;
+template <Span K>
+constexpr bool kBothEndsOnly = K == Span::kTwoBytes;
+
+// Where the second probe stands: after the first for a pattern of three bytes
+// or more, known before the search for a span that says so.
+template <Span K>
+[[gnu::always_inline]] inline size_t second_probe_at(size_t looked_up) {
+  if constexpr (K == Span::kThreeBytes || K == Span::kLonger) return 1;
+  return looked_up;
+}
 
 // The first match among the candidates of mask. The probes test every byte of
 // a pattern of up to three bytes, so there each candidate is a match.
@@ -272,8 +283,9 @@ struct Probes16 {
   size_t second_at, last_at;
 };
 
+template <Span K = Span::kAny>
 [[gnu::always_inline]] inline Probes16 probes16(std::string_view pattern) {
-  const size_t second_at = pattern.size() > 2 ? 1 : 0;
+  const size_t second_at = second_probe_at<K>(pattern.size() > 2 ? 1 : 0);
   return {_mm_set1_epi8(pattern.front()), _mm_set1_epi8(pattern[second_at]),
           _mm_set1_epi8(pattern.back()), second_at, pattern.size() - 1};
 }
@@ -287,10 +299,12 @@ template <Span K = Span::kAny>
   if constexpr (kFirstByteOnly<K>) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(heads, p.first)));
   }
-  const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.second_at));
   const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.last_at));
   const __m128i both_ends =
       _mm_and_si128(_mm_cmpeq_epi8(heads, p.first), _mm_cmpeq_epi8(tails, p.last));
+  if constexpr (kBothEndsOnly<K>) return static_cast<unsigned>(_mm_movemask_epi8(both_ends));
+  const __m128i nexts =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + second_probe_at<K>(p.second_at)));
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_and_si128(both_ends, _mm_cmpeq_epi8(nexts, p.second))));
 }
@@ -311,16 +325,17 @@ template <Span K = Span::kAny>
 // A text of more than 64 starts, 16 at a time, the last block ending at the
 // last start (it tests some starts again, which found nothing the first time
 // either).
+template <Span K = Span::kAny>
 [[gnu::noinline]] const char* first_match_blocks16(const char* t, size_t last_start,
                                                    std::string_view pattern) {
-  const Probes16 p = probes16(pattern);
+  const Probes16 p = probes16<K>(pattern);
   size_t i = 0;
   for (; i + 15 <= last_start; i += 16) {
-    if (const char* at = confirmed(candidates(t + i, p), t + i, pattern)) return at;
+    if (const char* at = confirmed<K>(candidates<K>(t + i, p), t + i, pattern)) return at;
   }
   if (i > last_start) return nullptr;
   const size_t from = last_start - 15;
-  return confirmed(candidates(t + from, p), t + from, pattern);
+  return confirmed<K>(candidates<K>(t + from, p), t + from, pattern);
 }
 #endif
 
@@ -331,8 +346,9 @@ struct Probes32 {
   size_t second_at, last_at;
 };
 
+template <Span K = Span::kAny>
 BBS_AVX2 inline Probes32 probes32(std::string_view pattern) {
-  const size_t second_at = pattern.size() > 2 ? 1 : 0;
+  const size_t second_at = second_probe_at<K>(pattern.size() > 2 ? 1 : 0);
   return {_mm256_set1_epi8(pattern.front()), _mm256_set1_epi8(pattern[second_at]),
           _mm256_set1_epi8(pattern.back()), second_at, pattern.size() - 1};
 }
@@ -344,25 +360,28 @@ BBS_AVX2 inline uint32_t candidates32(const char* at, const Probes32& p) {
   if constexpr (kFirstByteOnly<K>) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(heads, p.first)));
   }
-  const __m256i nexts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.second_at));
   const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.last_at));
   const __m256i both_ends =
       _mm256_and_si256(_mm256_cmpeq_epi8(heads, p.first), _mm256_cmpeq_epi8(tails, p.last));
+  if constexpr (kBothEndsOnly<K>) return static_cast<uint32_t>(_mm256_movemask_epi8(both_ends));
+  const __m256i nexts =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + second_probe_at<K>(p.second_at)));
   return static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_and_si256(both_ends, _mm256_cmpeq_epi8(nexts, p.second))));
 }
 
 // first_match_blocks16 with blocks of 32, for texts of more than 64 starts.
+template <Span K = Span::kAny>
 [[gnu::noinline]] BBS_AVX2 const char* first_match_blocks32(const char* t, size_t last_start,
                                                             std::string_view pattern) {
-  const Probes32 p = probes32(pattern);
+  const Probes32 p = probes32<K>(pattern);
   size_t i = 0;
   for (; i + 31 <= last_start; i += 32) {
-    if (const char* at = confirmed(candidates32(t + i, p), t + i, pattern)) return at;
+    if (const char* at = confirmed<K>(candidates32<K>(t + i, p), t + i, pattern)) return at;
   }
   if (i > last_start) return nullptr;
   const size_t from = last_start - 31;
-  return confirmed(candidates32(t + from, p), t + from, pattern);
+  return confirmed<K>(candidates32<K>(t + from, p), t + from, pattern);
 }
 #endif
 
@@ -438,8 +457,8 @@ template <Span K>
                                           std::string_view pattern) {
   if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
   if (last_start >= 64) [[unlikely]]
-    return first_match_blocks16(t, last_start, pattern);
-  return confirmed<K>(short_candidates<K>(t, last_start, probes16(pattern)), t, pattern);
+    return first_match_blocks16<K>(t, last_start, pattern);
+  return confirmed<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t, pattern);
 }
 #endif
 
@@ -452,11 +471,11 @@ template <Span K>
                                                    std::string_view pattern) {
   if (last_start - 31 > 63 - 31) [[unlikely]] {
     if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
-    if (last_start >= 64) return first_match_blocks32(t, last_start, pattern);
-    return confirmed<K>(short_candidates<K>(t, last_start, probes16(pattern)), t, pattern);
+    if (last_start >= 64) return first_match_blocks32<K>(t, last_start, pattern);
+    return confirmed<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t, pattern);
   }
   const size_t back = last_start - 31;
-  const Probes32 p = probes32(pattern);
+  const Probes32 p = probes32<K>(pattern);
   const uint64_t mask = candidates32<K>(t, p) | uint64_t{candidates32<K>(t + back, p)} << back;
   return confirmed<K>(mask, t, pattern);
 }
@@ -479,7 +498,8 @@ MatchSearch search_for_span() {
 
 MatchSearch match_search(size_t pattern_size) {
   if (pattern_size == 1) return search_for_span<Span::kOneByte>();
-  if (pattern_size <= 3) return search_for_span<Span::kUpToThree>();
+  if (pattern_size == 2) return search_for_span<Span::kTwoBytes>();
+  if (pattern_size == 3) return search_for_span<Span::kThreeBytes>();
   return search_for_span<Span::kLonger>();
 }
 
