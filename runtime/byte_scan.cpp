@@ -227,12 +227,11 @@ bool same_short_bytes(const char* a, const char* b, size_t n) {
 }
 
 // The first candidate start of mask (starts from base) whose middle bytes match
-// too, for a pattern of four bytes or more; out of line, so that the searches,
-// whose masks mostly hold no candidate at all, keep a small frame. A middle of
-// up to 16 bytes (the markers, a file name) is compared without a call, so
-// this loop needs no frame of its own either.
-[[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
-                                              std::string_view pattern) {
+// too, for a pattern of four bytes or more. A middle of up to 16 bytes (the
+// markers, a file name) is compared without a call, so the loop needs no
+// frame of its own.
+[[gnu::always_inline]] inline const char* first_confirmed_at(uint64_t mask, const char* base,
+                                                             std::string_view pattern) {
   const size_t middle = pattern.size() - 2;
   if (middle > 16) return first_confirmed_long(mask, base, pattern);
   for (; mask != 0; mask &= mask - 1) {
@@ -240,6 +239,26 @@ bool same_short_bytes(const char* a, const char* b, size_t n) {
     if (same_short_bytes(at + 1, pattern.data() + 1, middle)) return at;
   }
   return nullptr;
+}
+
+// first_confirmed_at out of line, so that the searches, whose masks mostly
+// hold no candidate at all, keep a small frame.
+[[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
+                                              std::string_view pattern) {
+  return first_confirmed_at(mask, base, pattern);
+}
+
+// The place of a match as the searches made for a pattern give it: 1 for the
+// first byte of t, 0 for none.
+int position(const char* at, const char* t) {
+  return at != nullptr ? static_cast<int>(at - t) + 1 : 0;
+}
+
+// first_confirmed for the starts of mask from t, as a position; out of line
+// for the same reason.
+[[gnu::noinline]] int first_confirmed_position(uint64_t mask, const char* t,
+                                               std::string_view pattern) {
+  return position(first_confirmed_at(mask, t, pattern), t);
 }
 
 // What a search knows of its pattern's length before it starts: nothing (the
@@ -291,8 +310,8 @@ template <Span K = Span::kAny>
 }
 
 // The candidate starts among the 16 from at: a bit for each where the text
-// holds the three probes in place (for a pattern known to be one byte, the
-// first).
+// holds the three probes in place (for a pattern of span K that needs fewer,
+// those it needs).
 template <Span K = Span::kAny>
 [[gnu::always_inline]] inline unsigned candidates(const char* at, const Probes16& p) {
   const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -449,35 +468,72 @@ namespace rt::scan {
 
 namespace {
 
+// The position of the first match among the candidates of mask (starts from
+// t), for a pattern of span K.
+template <Span K>
+[[gnu::always_inline]] inline int confirmed_position(uint64_t mask, const char* t,
+                                                     std::string_view pattern) {
+  if (mask == 0) return 0;
+  if constexpr (K == Span::kLonger) return first_confirmed_position(mask, t, pattern);
+  return std::countr_zero(mask) + 1;
+}
+
+// The searches for texts outside the common sizes, as positions: out of line,
+// so that the searches keep no frame.
+[[gnu::noinline]] int bytewise_position(const char* t, size_t n, std::string_view pattern) {
+  if (n < pattern.size()) return 0;
+  return position(first_match_bytewise(t, n - pattern.size(), pattern), t);
+}
+
+// The pattern that is empty: found at position 1 of any text but the empty one.
+int empty_pattern_position(const char*, size_t n, std::string_view) {
+  return n != 0 ? 1 : 0;
+}
+
 #if defined(__SSE2__)
+template <Span K>
+[[gnu::noinline]] int blocks16_position(const char* t, size_t last_start,
+                                        std::string_view pattern) {
+  return position(first_match_blocks16<K>(t, last_start, pattern), t);
+}
+
 // first_match_sse2 for a pattern of span K; texts of fewer than 16 starts go
 // to memchr.
 template <Span K>
-[[gnu::noinline]] const char* search_sse2(const char* t, size_t last_start,
-                                          std::string_view pattern) {
-  if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
-  if (last_start >= 64) [[unlikely]]
-    return first_match_blocks16<K>(t, last_start, pattern);
-  return confirmed<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t, pattern);
+[[gnu::noinline]] int search_sse2(const char* t, size_t n, std::string_view pattern) {
+  const size_t last_start = n - pattern.size();  // wraps where the pattern does not fit
+  if (last_start - 15 > 63 - 15) [[unlikely]] {
+    if (last_start < 15 || n < pattern.size()) return bytewise_position(t, n, pattern);
+    return blocks16_position<K>(t, last_start, pattern);
+  }
+  return confirmed_position<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t,
+                               pattern);
 }
 #endif
 
 #if BBS_HAVE_AVX2_PATH
+template <Span K>
+[[gnu::noinline]] BBS_AVX2 int blocks32_position(const char* t, size_t last_start,
+                                                 std::string_view pattern) {
+  return position(first_match_blocks32<K>(t, last_start, pattern), t);
+}
+
 // first_match_avx2 for a pattern of span K, and texts of fewer than 16 starts
 // to memchr: 32 to 64 starts, the common case of a record or a log line, in two
 // blocks that overlap.
 template <Span K>
-[[gnu::noinline]] BBS_AVX2 const char* search_avx2(const char* t, size_t last_start,
-                                                   std::string_view pattern) {
+[[gnu::noinline]] BBS_AVX2 int search_avx2(const char* t, size_t n, std::string_view pattern) {
+  const size_t last_start = n - pattern.size();  // wraps where the pattern does not fit
   if (last_start - 31 > 63 - 31) [[unlikely]] {
-    if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
-    if (last_start >= 64) return first_match_blocks32<K>(t, last_start, pattern);
-    return confirmed<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t, pattern);
+    if (last_start < 15 || n < pattern.size()) return bytewise_position(t, n, pattern);
+    if (last_start >= 64) return blocks32_position<K>(t, last_start, pattern);
+    return confirmed_position<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t,
+                                 pattern);
   }
   const size_t back = last_start - 31;
   const Probes32 p = probes32<K>(pattern);
   const uint64_t mask = candidates32<K>(t, p) | uint64_t{candidates32<K>(t + back, p)} << back;
-  return confirmed<K>(mask, t, pattern);
+  return confirmed_position<K>(mask, t, pattern);
 }
 #endif
 
@@ -490,13 +546,14 @@ MatchSearch search_for_span() {
 #if defined(__SSE2__)
   return search_sse2<K>;
 #else
-  return first_match_bytewise;
+  return bytewise_position;
 #endif
 }
 
 }  // namespace
 
 MatchSearch match_search(size_t pattern_size) {
+  if (pattern_size == 0) return empty_pattern_position;
   if (pattern_size == 1) return search_for_span<Span::kOneByte>();
   if (pattern_size == 2) return search_for_span<Span::kTwoBytes>();
   if (pattern_size == 3) return search_for_span<Span::kThreeBytes>();

@@ -42,11 +42,13 @@ size_t trimmed_start_words(const char* t, size_t n);
 // does. The pattern is not empty and fits in t from each of those starts.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern);
 
-// A search made for patterns of one length class on this machine: the answer
-// of first_match, without its choice among the forms at every call.
-// match_search makes that choice once, for a pattern of pattern_size bytes (at
-// least 1); the search is then given patterns of that size only.
-using MatchSearch = const char* (*)(const char* t, size_t last_start, std::string_view pattern);
+// A search made for patterns of one length on this machine: the position of
+// the first match of pattern in t[0, n) as text_find gives it (1 for the first
+// byte, 0 for none; any n, the empty pattern too), without first_match's
+// choice among the forms at every call. match_search makes that choice once,
+// for a pattern of pattern_size bytes; the search is then given patterns of
+// that size only.
+using MatchSearch = int (*)(const char* t, size_t n, std::string_view pattern);
 MatchSearch match_search(size_t pattern_size);
 
 // The forms first_match chooses from, for the test that holds them against each

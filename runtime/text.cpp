@@ -252,9 +252,8 @@ int text_find(TextView text, TextView pattern) {
   return at != nullptr ? int(at - t) + 1 : 0;
 }
 
-TextPattern::TextPattern(TextView pattern) : bytes_(new_text(pattern)) {
-  if (!pattern.empty()) search_ = scan::match_search(pattern.size());
-}
+TextPattern::TextPattern(TextView pattern)
+    : bytes_(new_text(pattern)), search_(scan::match_search(pattern.size())) {}
 
 TextView text_left_view(TextView text, int n) {
   if (n < 0) run_error(kIllegalFunctionCall);

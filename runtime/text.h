@@ -27,16 +27,13 @@ class TextPattern {
 
  private:
   friend int text_find(TextView text, const TextPattern& pattern);
-  using Search = const char* (*)(const char* t, size_t last_start, TextView pattern);
-  Text bytes_;               // the pattern
-  Search search_ = nullptr;  // the search for its length; none for the empty pattern
+  using Search = int (*)(const char* t, size_t n, TextView pattern);
+  Text bytes_;     // the pattern
+  Search search_;  // the search for its length, which gives text_find's answer
 };
 // text_find(text, pattern.text()), straight to the pattern's search.
 inline int text_find(TextView text, const TextPattern& pattern) {
-  const TextView bytes = pattern.bytes_;
-  if (bytes.size() - 1 >= text.size()) return bytes.empty() && !text.empty() ? 1 : 0;
-  const char* at = pattern.search_(text.data(), text.size() - bytes.size(), bytes);
-  return at != nullptr ? static_cast<int>(at - text.data()) + 1 : 0;
+  return pattern.search_(text.data(), text.size(), pattern.bytes_);
 }
 // The first n characters ("Illegal function call" for n < 0).
 Text text_left(TextView text, int n);

@@ -142,13 +142,17 @@ const std::string kPatterns[] = {
 constexpr uint8_t kTextBytes[] = {'a', 'b', 0x1F, 0x20, 0x7F, 0x80, 0xFF};
 
 // Every form that takes the text finds the pattern where the library's search
-// does, and the chosen form and the search made for the pattern's length with
-// each vector width.
+// does, and the chosen form with each vector width; the search made for the
+// pattern's length gives its position, also where the pattern does not fit.
 void expect_first_matches_agree(EdgeBuffer<uint8_t>& bytes, const std::string& pattern) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const size_t found = text.find(pattern);
+  const int position = found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+  testing_support::for_each_vector_width([&] {
+    ASSERT_EQ(rt::scan::match_search(pattern.size())(text.data(), text.size(), pattern), position);
+  });
   if (pattern.size() > text.size()) return;
   const size_t last_start = text.size() - pattern.size();
-  const size_t found = text.find(pattern);
   const char* expected = found == std::string_view::npos ? nullptr : text.data() + found;
   for (const FirstMatchForm& each : kFirstMatchForms) {
     const size_t starts = last_start + 1;
@@ -158,10 +162,8 @@ void expect_first_matches_agree(EdgeBuffer<uint8_t>& bytes, const std::string& p
     ASSERT_EQ(each.form.scan(text.data(), last_start, pattern), expected)
         << each.form.name << ": " << testing::PrintToString(std::string(text));
   }
-  testing_support::for_each_vector_width([&] {
-    ASSERT_EQ(rt::scan::first_match(text.data(), last_start, pattern), expected);
-    ASSERT_EQ(rt::scan::match_search(pattern.size())(text.data(), last_start, pattern), expected);
-  });
+  testing_support::for_each_vector_width(
+      [&] { ASSERT_EQ(rt::scan::first_match(text.data(), last_start, pattern), expected); });
 }
 
 // Each pattern at every place in every short text, and nowhere.
