@@ -180,9 +180,9 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   // decided on a fresh answer only, so a log that grows meanwhile is followed.
   int64_t known_length = -1;
   int32_t reread = 0;  // the record read once more after a short read
-  // The three texts looked for in every record, each made ready once.
-  const rt::TextPattern caller_marker(kCallerMarker);
-  const rt::TextPattern upload_marker(kUploadMarker);
+  // The texts looked for in every record, made ready once: the two markers are
+  // looked for together, in one pass over the record.
+  const rt::TextPatternPair markers(kCallerMarker, kUploadMarker);
   const rt::TextPattern time_end(kTimeEnd);
   for (;;) {
     rt::statement();  // the end: the next record is not whole
@@ -205,15 +205,16 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
     rt::print_text(rt::screen_sink(), record_text);
     rt::print_end_line(rt::screen_sink());
     rt::statement();  // a caller record names the uploader
-    int p = rt::text_find(record_text, caller_marker);
+    const rt::TextFinds found = rt::text_find(record_text, markers);  // both markers at once
+    int p = found.first;
     if (p > 0) {
       uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
       if (may_break_the_log(record_text, 0, static_cast<size_t>(p - 1))) [[unlikely]]
         mend_caller_text(uploader.data(), uploader.size());
       date = kUnknownDate;
     }
-    rt::statement();  // an upload record, tested after the caller test
-    int q = rt::text_find(record_text, upload_marker);
+    rt::statement();       // an upload record, tested after the caller test
+    int q = found.second;  // the record is as it was for the caller test
     if (q > 0) {
       rt::statement();
       const TextView file_name = rt::text_trim_view(rt::text_left_view(record_text, q - 1));

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -558,6 +560,77 @@ MatchSearch match_search(size_t pattern_size) {
   if (pattern_size == 2) return search_for_span<Span::kTwoBytes>();
   if (pattern_size == 3) return search_for_span<Span::kThreeBytes>();
   return search_for_span<Span::kLonger>();
+}
+
+}  // namespace rt::scan
+
+// ---- pair_search ----
+
+namespace rt::scan {
+
+namespace {
+
+// One pattern's position by first_match: the search of a pair that has no form
+// of its own.
+int first_match_position(const char* t, size_t n, std::string_view pattern) {
+  if (pattern.empty()) return n != 0 ? 1 : 0;
+  if (n < pattern.size()) return 0;
+  return position(first_match(t, n - pattern.size(), pattern), t);
+}
+
+// Each pattern of the pair on its own.
+TextFinds each_position(const char* t, size_t n, const std::string_view* patterns) {
+  return {first_match_position(t, n, patterns[0]), first_match_position(t, n, patterns[1])};
+}
+
+#if BBS_HAVE_AVX2_PATH
+// The positions of the first matches among the candidates of both masks
+// (starts from t), where either holds one.
+[[gnu::noinline]] TextFinds confirmed_pair(uint64_t first_mask, uint64_t second_mask, const char* t,
+                                           const std::string_view* patterns) {
+  return {first_mask != 0 ? position(first_confirmed_at(first_mask, t, patterns[0]), t) : 0,
+          second_mask != 0 ? position(first_confirmed_at(second_mask, t, patterns[1]), t) : 0};
+}
+
+// The pair's patterns are tested on their two ends only, as one of two bytes
+// is (the markers' ends almost never stand that far apart by chance), and the
+// candidates are then compared whole.
+constexpr Span kPairSpan = Span::kTwoBytes;
+
+// Both patterns, longer than three bytes, in a text of 32 to 64 starts for
+// each, as search_avx2 looks for one: the candidates of both in one pass over
+// the text, and the rare text that holds one of them confirmed out of line.
+[[gnu::noinline]] BBS_AVX2 TextFinds pair_search_avx2(const char* t, size_t n,
+                                                      const std::string_view* patterns) {
+  const std::string_view first = patterns[0];
+  const std::string_view second = patterns[1];
+  const size_t first_last = n - first.size();  // wraps where the pattern does not fit
+  const size_t second_last = n - second.size();
+  if ((first_last - 31 > 63 - 31) | (second_last - 31 > 63 - 31)) [[unlikely]] {
+    return each_position(t, n, patterns);
+  }
+  const Probes32 a = probes32<kPairSpan>(first);
+  const Probes32 b = probes32<kPairSpan>(second);
+  const size_t a_back = first_last - 31;
+  const size_t b_back = second_last - 31;
+  const uint64_t a_mask =
+      candidates32<kPairSpan>(t, a) | uint64_t{candidates32<kPairSpan>(t + a_back, a)} << a_back;
+  const uint64_t b_mask =
+      candidates32<kPairSpan>(t, b) | uint64_t{candidates32<kPairSpan>(t + b_back, b)} << b_back;
+  if ((a_mask | b_mask) == 0) return {0, 0};
+  return confirmed_pair(a_mask, b_mask, t, patterns);
+}
+#endif
+
+}  // namespace
+
+PairSearch pair_search(size_t first_size, size_t second_size) {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2 && first_size > 3 && second_size > 3) return pair_search_avx2;
+#endif
+  static_cast<void>(first_size);
+  static_cast<void>(second_size);
+  return each_position;
 }
 
 }  // namespace rt::scan

@@ -255,6 +255,12 @@ int text_find(TextView text, TextView pattern) {
 TextPattern::TextPattern(TextView pattern)
     : bytes_(new_text(pattern)), search_(scan::match_search(pattern.size())) {}
 
+TextPatternPair::TextPatternPair(TextView first, TextView second)
+    : first_(new_text(first)),
+      second_(new_text(second)),
+      views_{first_, second_},
+      search_(scan::pair_search(first.size(), second.size())) {}
+
 TextView text_left_view(TextView text, int n) {
   if (n < 0) run_error(kIllegalFunctionCall);
   return TextView(text.data(), std::min(size_t(n), text.size()));

@@ -35,6 +35,31 @@ class TextPattern {
 inline int text_find(TextView text, const TextPattern& pattern) {
   return pattern.search_(text.data(), text.size(), pattern.bytes_);
 }
+// The positions of two patterns in one text, as text_find gives each.
+struct TextFinds {
+  int first;   // of the pair's first pattern
+  int second;  // of its second
+};
+// Two patterns made ready to be looked for in the same texts (a record's two
+// markers): one pass over a short text finds both.
+class TextPatternPair {
+ public:
+  TextPatternPair(TextView first, TextView second);
+  TextPatternPair(const TextPatternPair&) = delete;  // its views look into its own texts
+  TextPatternPair& operator=(const TextPatternPair&) = delete;
+
+ private:
+  friend TextFinds text_find(TextView text, const TextPatternPair& patterns);
+  using Search = TextFinds (*)(const char* t, size_t n, const TextView* patterns);
+  Text first_;         // the first pattern
+  Text second_;        // the second
+  TextView views_[2];  // both, as the search takes them
+  Search search_;      // the search for both on this machine
+};
+// text_find of each pattern of the pair in text.
+inline TextFinds text_find(TextView text, const TextPatternPair& patterns) {
+  return patterns.search_(text.data(), text.size(), patterns.views_);
+}
 // The first n characters ("Illegal function call" for n < 0).
 Text text_left(TextView text, int n);
 // The last n characters ("Illegal function call" for n < 0).

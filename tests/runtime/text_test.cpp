@@ -80,6 +80,12 @@ TEST(TextFind, finds_first_exact_occurrence) {
     SCOPED_TRACE(shown(row.text) + " / " + shown(row.pattern));
     EXPECT_EQ(rt::text_find(row.text, row.pattern), row.position);
     EXPECT_EQ(rt::text_find(row.text, rt::TextPattern(row.pattern)), row.position);
+    // Each pattern of a pair is found where it alone is, whichever place it has.
+    const rt::TextPatternPair with_marker(row.pattern, ">> uploaded <<");
+    const rt::TextPatternPair after_marker("from", row.pattern);
+    EXPECT_EQ(rt::text_find(row.text, with_marker).first, row.position);
+    EXPECT_EQ(rt::text_find(row.text, after_marker).second, row.position);
+    EXPECT_EQ(rt::text_find(row.text, after_marker).first, rt::text_find(row.text, "from"));
   }
 }
 
