@@ -522,13 +522,20 @@ template <Span K>
 
 // first_match_avx2 for a pattern of span K, and texts of fewer than 16 starts
 // to memchr: 32 to 64 starts, the common case of a record or a log line, in two
-// blocks that overlap.
+// blocks that overlap. Of a longer text, a pattern of one byte (a log line's
+// first blank) has its first 32 starts tested here first.
 template <Span K>
 [[gnu::noinline]] BBS_AVX2 int search_avx2(const char* t, size_t n, std::string_view pattern) {
   const size_t last_start = n - pattern.size();  // wraps where the pattern does not fit
   if (last_start - 31 > 63 - 31) [[unlikely]] {
     if (last_start < 15 || n < pattern.size()) return bytewise_position(t, n, pattern);
-    if (last_start >= 64) return blocks32_position<K>(t, last_start, pattern);
+    if (last_start >= 64) {
+      if constexpr (K == Span::kOneByte) {
+        const uint32_t front = candidates32<K>(t, probes32<K>(pattern));
+        if (front != 0) return std::countr_zero(front) + 1;
+      }
+      return blocks32_position<K>(t, last_start, pattern);
+    }
     return confirmed_position<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t,
                                  pattern);
   }
