@@ -167,8 +167,10 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   int32_t record_number = 1;
   int32_t upload_count = 0;
   // The uploader and the date are scan state: replaced at every caller record and
-  // carried by every entry until the next one.
-  Text uploader;
+  // carried by every entry until the next one. The uploader's characters are
+  // part of a record, so a record's room holds them.
+  std::array<char, kCallersRecordLength> uploader_bytes;
+  TextView uploader;
   TextView date;
   // The storage of the entry's texts that are not the record's own: the path,
   // and a time given its leading "0" or mended.
@@ -208,9 +210,11 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
     const rt::TextFinds found = rt::text_find(record_text, markers);  // both markers at once
     int p = found.first;
     if (p > 0) {
-      uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
+      const TextView name = rt::text_trim_view(rt::text_left_view(record_text, p - 1));
+      std::copy(name.begin(), name.end(), uploader_bytes.begin());
+      uploader = TextView(uploader_bytes.data(), name.size());
       if (may_break_the_log(record_text, 0, static_cast<size_t>(p - 1))) [[unlikely]]
-        mend_caller_text(uploader.data(), uploader.size());
+        mend_caller_text(uploader_bytes.data(), uploader.size());
       date = kUnknownDate;
     }
     rt::statement();       // an upload record, tested after the caller test
