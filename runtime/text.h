@@ -23,7 +23,6 @@ int text_find(TextView text, TextView pattern);
 class TextPattern {
  public:
   explicit TextPattern(TextView pattern);
-  TextView text() const { return bytes_; }
 
  private:
   friend int text_find(TextView text, const TextPattern& pattern);
@@ -31,7 +30,7 @@ class TextPattern {
   Text bytes_;     // the pattern
   Search search_;  // the search for its length, which gives text_find's answer
 };
-// text_find(text, pattern.text()), straight to the pattern's search.
+// text_find of the pattern's text in text, straight to the pattern's search.
 inline int text_find(TextView text, const TextPattern& pattern) {
   return pattern.search_(text.data(), text.size(), pattern.bytes_);
 }
