@@ -5,7 +5,8 @@
 // with its last line.
 //
 // On any item, the diagnostic's judgement and the cut agree: the item is
-// refused exactly when the diagnostic finds a fault in it.
+// refused exactly when the diagnostic finds a fault in it; and an item that is
+// cut gives the texts that the cut's steps give, each made afresh.
 //
 // Input: the configuration, a NUL, the upload log (without a NUL, split in half).
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "fuzz/fuzz_run.h"
 #include "postmakr/bulletin.h"
 #include "postmakr/postmakr.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -36,6 +38,21 @@ bool expected_status(int status) {
     default:
       return false;
   }
+}
+
+// The four texts of the cut, each step made with the copying forms; false
+// where a count would be -1.
+bool cut_by_steps(const std::string& line, std::string (&texts)[4]) {
+  const int p = rt::text_find(line, " ");
+  if (p == 0) return false;
+  texts[0] = rt::text_trim_left(rt::text_trim_right(rt::text_left(line, p - 1)));
+  const std::string window = rt::text_trim_left(rt::text_mid(line, p + 1, 31));
+  const int q = rt::text_find(window, "  ");
+  if (q == 0) return false;
+  texts[1] = rt::text_trim_left(rt::text_trim_right(rt::text_left(window, q - 1)));
+  texts[2] = rt::text_left(rt::text_trim_left(rt::text_right(line, 21)), 10);
+  texts[3] = rt::text_right(line, 8);
+  return true;
 }
 
 }  // namespace
@@ -66,10 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   bool refused = false;
+  std::string model[4];
+  const bool cut = cut_by_steps(log, model);
   try {
-    postmakr::parse_upload_line(log);
+    const postmakr::UploadColumns columns = postmakr::parse_upload_line(log);
+    if (!cut || columns.file != model[0] || columns.uploader != model[1] ||
+        columns.date != model[2] || columns.time != model[3]) {
+      fuzzing::finding("the cut differs from its steps");
+    }
   } catch (const rt::RunError&) {
     refused = true;
+    if (cut) fuzzing::finding("an item the steps cut was refused");
   }
   if (refused == postmakr::uncut_line_text(log, 0).empty()) {
     fuzzing::finding("the diagnostic and the cut disagree on an item");

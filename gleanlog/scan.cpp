@@ -31,9 +31,9 @@ constexpr int kTimeLength = 8;
 // The time's characters in the record: the text up to the "M" of its first "M "
 // (once the record's own blanks are trimmed away), its last 8 characters,
 // trimmed.
-TextView time_cut(TextView record) {
+TextView time_cut(TextView record, const rt::TextPattern& time_end) {
   const TextView t = rt::text_trim_view(record);
-  const int k = rt::text_find(t, kTimeEnd);
+  const int k = rt::text_find(t, time_end);
   return rt::text_trim_view(rt::text_right_view(rt::text_left_view(t, k), kTimeLength));
 }
 
@@ -167,8 +167,10 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   int32_t record_number = 1;
   int32_t upload_count = 0;
   // The uploader and the date are scan state: replaced at every caller record and
-  // carried by every entry until the next one.
-  Text uploader;
+  // carried by every entry until the next one. The uploader's characters are
+  // part of a record, so a record's room holds them.
+  std::array<char, kCallersRecordLength> uploader_bytes;
+  TextView uploader;
   TextView date;
   // The storage of the entry's texts that are not the record's own: the path,
   // and a time given its leading "0" or mended.
@@ -180,6 +182,10 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
   // decided on a fresh answer only, so a log that grows meanwhile is followed.
   int64_t known_length = -1;
   int32_t reread = 0;  // the record read once more after a short read
+  // The texts looked for in every record, made ready once: the two markers are
+  // looked for together, in one pass over the record.
+  const rt::TextPatternPair markers(kCallerMarker, kUploadMarker);
+  const rt::TextPattern time_end(kTimeEnd);
   for (;;) {
     rt::statement();  // the end: the next record is not whole
     const int64_t record_end = int64_t{record_number} * kCallersRecordLength;
@@ -201,20 +207,23 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
     rt::print_text(rt::screen_sink(), record_text);
     rt::print_end_line(rt::screen_sink());
     rt::statement();  // a caller record names the uploader
-    int p = rt::text_find(record_text, kCallerMarker);
+    const rt::TextFinds found = rt::text_find(record_text, markers);  // both markers at once
+    int p = found.first;
     if (p > 0) {
-      uploader.assign(rt::text_trim_view(rt::text_left_view(record_text, p - 1)));
+      const TextView name = rt::text_trim_view(rt::text_left_view(record_text, p - 1));
+      std::copy(name.begin(), name.end(), uploader_bytes.begin());
+      uploader = TextView(uploader_bytes.data(), name.size());
       if (may_break_the_log(record_text, 0, static_cast<size_t>(p - 1))) [[unlikely]]
-        mend_caller_text(uploader.data(), uploader.size());
+        mend_caller_text(uploader_bytes.data(), uploader.size());
       date = kUnknownDate;
     }
-    rt::statement();  // an upload record, tested after the caller test
-    int q = rt::text_find(record_text, kUploadMarker);
+    rt::statement();       // an upload record, tested after the caller test
+    int q = found.second;  // the record is as it was for the caller test
     if (q > 0) {
       rt::statement();
       const TextView file_name = rt::text_trim_view(rt::text_left_view(record_text, q - 1));
       rt::statement();
-      const TextView cut = time_cut(record_text);
+      const TextView cut = time_cut(record_text, time_end);
       const TextView time = upload_time(cut, padded_time);
       rt::statement();  // hand the entry on before the next record is read
       UploadEntry entry{join_path(directory, file_name, path), uploader, date, time};

@@ -41,17 +41,28 @@ UploadColumns parse_upload_line(rt::TextView line, float line_number) {
   // Positions are whole numbers well inside a single-precision real, so p - 1,
   // p + 1 and q - 1 are exact as plain integers. Where a count would be -1 (no
   // blank, no double blank), text_left's "Illegal function call" is raised
-  // after the diagnostic that says which line and why.
+  // after the diagnostic that says which line and why. (A position is never
+  // negative; testing for one too tells the cuts below that their counts and
+  // starts are in range.)
+  struct CutPatterns {
+    rt::TextPattern blank{" "};
+    rt::TextPattern double_blank{"  "};
+  };
+  static const CutPatterns patterns;  // made ready on the first line
   UploadColumns columns;
-  int p = rt::text_find(line, " ");
-  if (p == 0) [[unlikely]]
+  int p = rt::text_find(line, patterns.blank);
+  if (p <= 0) [[unlikely]]
     refuse_uncut_line(line, line_number);
-  columns.file = rt::text_trim_view(rt::text_left_view(line, p - 1));
+  // No blank stands before the first one, so the path's trims take nothing.
+  columns.file = rt::text_left_view(line, p - 1);
   rt::TextView window = rt::text_trim_left_view(rt::text_mid_view(line, p + 1, kUploaderWindow));
-  int q = rt::text_find(window, "  ");
-  if (q == 0) [[unlikely]]
+  int q = rt::text_find(window, patterns.double_blank);
+  if (q <= 0) [[unlikely]]
     refuse_uncut_line(line, line_number);
-  columns.uploader = rt::text_trim_view(rt::text_left_view(window, q - 1));
+  // The window starts with a byte that is not a blank, and the byte before its
+  // first double blank is none either (else the pair would start there): the
+  // uploader's trims take nothing.
+  columns.uploader = rt::text_left_view(window, q - 1);
   columns.date = rt::text_left_view(rt::text_trim_left_view(rt::text_right_view(line, 21)), 10);
   columns.time = rt::text_right_view(line, 8);
   return columns;

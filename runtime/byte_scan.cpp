@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -200,11 +202,10 @@ Word load(const char* at) {
   return word;
 }
 
-// Whether a[0, n) and b[0, n) hold the same bytes, for n of 2 or more: the
+// Whether a[0, n) and b[0, n) hold the same bytes, for n of 2 to 16: the
 // middles the searches confirm are short, so two overlapping words of the
 // widest size that fits compare them, without a call.
-bool same_bytes(const char* a, const char* b, size_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
+bool same_short_bytes(const char* a, const char* b, size_t n) {
   if (n >= 8) {
     return load<uint64_t>(a) == load<uint64_t>(b) &&
            load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
@@ -217,24 +218,81 @@ bool same_bytes(const char* a, const char* b, size_t n) {
          load<uint16_t>(a + n - 2) == load<uint16_t>(b + n - 2);
 }
 
-// The first candidate start of mask (starts from base) whose middle bytes match
-// too, for a pattern of four bytes or more; out of line, so that the searches,
-// whose masks mostly hold no candidate at all, keep a small frame.
-[[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
-                                              std::string_view pattern) {
+// first_confirmed for a middle of more than 16 bytes, compared by memcmp.
+[[gnu::noinline]] const char* first_confirmed_long(uint64_t mask, const char* base,
+                                                   std::string_view pattern) {
   for (; mask != 0; mask &= mask - 1) {
     const char* at = base + std::countr_zero(mask);
-    if (same_bytes(at + 1, pattern.data() + 1, pattern.size() - 2)) return at;
+    if (std::memcmp(at + 1, pattern.data() + 1, pattern.size() - 2) == 0) return at;
   }
   return nullptr;
 }
 
+// The first candidate start of mask (starts from base) whose middle bytes match
+// too, for a pattern of four bytes or more. A middle of up to 16 bytes (the
+// markers, a file name) is compared without a call, so the loop needs no
+// frame of its own.
+[[gnu::always_inline]] inline const char* first_confirmed_at(uint64_t mask, const char* base,
+                                                             std::string_view pattern) {
+  const size_t middle = pattern.size() - 2;
+  if (middle > 16) return first_confirmed_long(mask, base, pattern);
+  for (; mask != 0; mask &= mask - 1) {
+    const char* at = base + std::countr_zero(mask);
+    if (same_short_bytes(at + 1, pattern.data() + 1, middle)) return at;
+  }
+  return nullptr;
+}
+
+// first_confirmed_at out of line, so that the searches, whose masks mostly
+// hold no candidate at all, keep a small frame.
+[[gnu::noinline]] const char* first_confirmed(uint64_t mask, const char* base,
+                                              std::string_view pattern) {
+  return first_confirmed_at(mask, base, pattern);
+}
+
+// The place of a match as the searches made for a pattern give it: 1 for the
+// first byte of t, 0 for none.
+int position(const char* at, const char* t) {
+  return at != nullptr ? static_cast<int>(at - t) + 1 : 0;
+}
+
+// first_confirmed for the starts of mask from t, as a position; out of line
+// for the same reason.
+[[gnu::noinline]] int first_confirmed_position(uint64_t mask, const char* t,
+                                               std::string_view pattern) {
+  return position(first_confirmed_at(mask, t, pattern), t);
+}
+
+// What a search knows of its pattern's length before it starts: nothing (the
+// length is looked at where it matters), one byte, two, three, or more.
+enum class Span { kAny, kOneByte, kTwoBytes, kThreeBytes, kLonger };
+
+// Which probes a pattern of span K is tested on: its first byte only (one
+// byte), its first and last (two bytes: the second is the last), or all three.
+template <Span K>
+constexpr bool kFirstByteOnly = K == Span::kOneByte;
+template <Span K>
+constexpr bool kBothEndsOnly = K == Span::kTwoBytes;
+
+// Where the second probe stands: after the first for a pattern of three bytes
+// or more, known before the search for a span that says so.
+template <Span K>
+[[gnu::always_inline]] inline size_t second_probe_at(size_t looked_up) {
+  if constexpr (K == Span::kThreeBytes || K == Span::kLonger) return 1;
+  return looked_up;
+}
+
 // The first match among the candidates of mask. The probes test every byte of
 // a pattern of up to three bytes, so there each candidate is a match.
+template <Span K = Span::kAny>
 inline const char* confirmed(uint64_t mask, const char* base, std::string_view pattern) {
   if (mask == 0) return nullptr;
-  if (pattern.size() <= 3) return base + std::countr_zero(mask);
-  return first_confirmed(mask, base, pattern);
+  if constexpr (K == Span::kLonger) {
+    return first_confirmed(mask, base, pattern);
+  } else if constexpr (K == Span::kAny) {
+    if (pattern.size() > 3) return first_confirmed(mask, base, pattern);
+  }
+  return base + std::countr_zero(mask);
 }
 
 #if defined(__SSE2__)
@@ -246,32 +304,41 @@ struct Probes16 {
   size_t second_at, last_at;
 };
 
+template <Span K = Span::kAny>
 [[gnu::always_inline]] inline Probes16 probes16(std::string_view pattern) {
-  const size_t second_at = pattern.size() > 2 ? 1 : 0;
+  const size_t second_at = second_probe_at<K>(pattern.size() > 2 ? 1 : 0);
   return {_mm_set1_epi8(pattern.front()), _mm_set1_epi8(pattern[second_at]),
           _mm_set1_epi8(pattern.back()), second_at, pattern.size() - 1};
 }
 
 // The candidate starts among the 16 from at: a bit for each where the text
-// holds the three probes in place.
+// holds the three probes in place (for a pattern of span K that needs fewer,
+// those it needs).
+template <Span K = Span::kAny>
 [[gnu::always_inline]] inline unsigned candidates(const char* at, const Probes16& p) {
   const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.second_at));
+  if constexpr (kFirstByteOnly<K>) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(heads, p.first)));
+  }
   const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p.last_at));
   const __m128i both_ends =
       _mm_and_si128(_mm_cmpeq_epi8(heads, p.first), _mm_cmpeq_epi8(tails, p.last));
+  if constexpr (kBothEndsOnly<K>) return static_cast<unsigned>(_mm_movemask_epi8(both_ends));
+  const __m128i nexts =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + second_probe_at<K>(p.second_at)));
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_and_si128(both_ends, _mm_cmpeq_epi8(nexts, p.second))));
 }
 
 // The candidates of 16 to 64 starts (15 <= last_start < 64) in one mask.
+template <Span K = Span::kAny>
 [[gnu::always_inline]] inline uint64_t short_candidates(const char* t, size_t last_start,
                                                         const Probes16& p) {
   const size_t back = last_start - 15;
-  uint64_t mask = candidates(t, p) | uint64_t{candidates(t + back, p)} << back;
+  uint64_t mask = candidates<K>(t, p) | uint64_t{candidates<K>(t + back, p)} << back;
   if (last_start >= 31) {
-    mask |= uint64_t{candidates(t + 16, p)} << 16 | uint64_t{candidates(t + back - 16, p)}
-                                                        << (back - 16);
+    mask |= uint64_t{candidates<K>(t + 16, p)} << 16 | uint64_t{candidates<K>(t + back - 16, p)}
+                                                           << (back - 16);
   }
   return mask;
 }
@@ -279,16 +346,17 @@ struct Probes16 {
 // A text of more than 64 starts, 16 at a time, the last block ending at the
 // last start (it tests some starts again, which found nothing the first time
 // either).
+template <Span K = Span::kAny>
 [[gnu::noinline]] const char* first_match_blocks16(const char* t, size_t last_start,
                                                    std::string_view pattern) {
-  const Probes16 p = probes16(pattern);
+  const Probes16 p = probes16<K>(pattern);
   size_t i = 0;
   for (; i + 15 <= last_start; i += 16) {
-    if (const char* at = confirmed(candidates(t + i, p), t + i, pattern)) return at;
+    if (const char* at = confirmed<K>(candidates<K>(t + i, p), t + i, pattern)) return at;
   }
   if (i > last_start) return nullptr;
   const size_t from = last_start - 15;
-  return confirmed(candidates(t + from, p), t + from, pattern);
+  return confirmed<K>(candidates<K>(t + from, p), t + from, pattern);
 }
 #endif
 
@@ -299,34 +367,42 @@ struct Probes32 {
   size_t second_at, last_at;
 };
 
+template <Span K = Span::kAny>
 BBS_AVX2 inline Probes32 probes32(std::string_view pattern) {
-  const size_t second_at = pattern.size() > 2 ? 1 : 0;
+  const size_t second_at = second_probe_at<K>(pattern.size() > 2 ? 1 : 0);
   return {_mm256_set1_epi8(pattern.front()), _mm256_set1_epi8(pattern[second_at]),
           _mm256_set1_epi8(pattern.back()), second_at, pattern.size() - 1};
 }
 
 // candidates for the 32 starts from at.
+template <Span K = Span::kAny>
 BBS_AVX2 inline uint32_t candidates32(const char* at, const Probes32& p) {
   const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i nexts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.second_at));
+  if constexpr (kFirstByteOnly<K>) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(heads, p.first)));
+  }
   const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.last_at));
   const __m256i both_ends =
       _mm256_and_si256(_mm256_cmpeq_epi8(heads, p.first), _mm256_cmpeq_epi8(tails, p.last));
+  if constexpr (kBothEndsOnly<K>) return static_cast<uint32_t>(_mm256_movemask_epi8(both_ends));
+  const __m256i nexts =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + second_probe_at<K>(p.second_at)));
   return static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_and_si256(both_ends, _mm256_cmpeq_epi8(nexts, p.second))));
 }
 
 // first_match_blocks16 with blocks of 32, for texts of more than 64 starts.
+template <Span K = Span::kAny>
 [[gnu::noinline]] BBS_AVX2 const char* first_match_blocks32(const char* t, size_t last_start,
                                                             std::string_view pattern) {
-  const Probes32 p = probes32(pattern);
+  const Probes32 p = probes32<K>(pattern);
   size_t i = 0;
   for (; i + 31 <= last_start; i += 32) {
-    if (const char* at = confirmed(candidates32(t + i, p), t + i, pattern)) return at;
+    if (const char* at = confirmed<K>(candidates32<K>(t + i, p), t + i, pattern)) return at;
   }
   if (i > last_start) return nullptr;
   const size_t from = last_start - 31;
-  return confirmed(candidates32(t + from, p), t + from, pattern);
+  return confirmed<K>(candidates32<K>(t + from, p), t + from, pattern);
 }
 #endif
 
@@ -384,6 +460,184 @@ const char* first_match(const char* t, size_t last_start, std::string_view patte
 #else
   return first_match_bytewise(t, last_start, pattern);
 #endif
+}
+
+}  // namespace rt::scan
+
+// ---- match_search ----
+
+namespace rt::scan {
+
+namespace {
+
+// The position of the first match among the candidates of mask (starts from
+// t), for a pattern of span K.
+template <Span K>
+[[gnu::always_inline]] inline int confirmed_position(uint64_t mask, const char* t,
+                                                     std::string_view pattern) {
+  if (mask == 0) return 0;
+  if constexpr (K == Span::kLonger) return first_confirmed_position(mask, t, pattern);
+  return std::countr_zero(mask) + 1;
+}
+
+// The searches for texts outside the common sizes, as positions: out of line,
+// so that the searches keep no frame.
+[[gnu::noinline]] int bytewise_position(const char* t, size_t n, std::string_view pattern) {
+  if (n < pattern.size()) return 0;
+  return position(first_match_bytewise(t, n - pattern.size(), pattern), t);
+}
+
+// The pattern that is empty: found at position 1 of any text but the empty one.
+int empty_pattern_position(const char*, size_t n, std::string_view) {
+  return n != 0 ? 1 : 0;
+}
+
+#if defined(__SSE2__)
+template <Span K>
+[[gnu::noinline]] int blocks16_position(const char* t, size_t last_start,
+                                        std::string_view pattern) {
+  return position(first_match_blocks16<K>(t, last_start, pattern), t);
+}
+
+// first_match_sse2 for a pattern of span K; texts of fewer than 16 starts go
+// to memchr.
+template <Span K>
+[[gnu::noinline]] int search_sse2(const char* t, size_t n, std::string_view pattern) {
+  const size_t last_start = n - pattern.size();  // wraps where the pattern does not fit
+  if (last_start - 15 > 63 - 15) [[unlikely]] {
+    if (last_start < 15 || n < pattern.size()) return bytewise_position(t, n, pattern);
+    return blocks16_position<K>(t, last_start, pattern);
+  }
+  return confirmed_position<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t,
+                               pattern);
+}
+#endif
+
+#if BBS_HAVE_AVX2_PATH
+template <Span K>
+[[gnu::noinline]] BBS_AVX2 int blocks32_position(const char* t, size_t last_start,
+                                                 std::string_view pattern) {
+  return position(first_match_blocks32<K>(t, last_start, pattern), t);
+}
+
+// first_match_avx2 for a pattern of span K, and texts of fewer than 16 starts
+// to memchr: 32 to 64 starts, the common case of a record or a log line, in two
+// blocks that overlap. Of a longer text, a pattern of one byte (a log line's
+// first blank) has its first 32 starts tested here first.
+template <Span K>
+[[gnu::noinline]] BBS_AVX2 int search_avx2(const char* t, size_t n, std::string_view pattern) {
+  const size_t last_start = n - pattern.size();  // wraps where the pattern does not fit
+  if (last_start - 31 > 63 - 31) [[unlikely]] {
+    if (last_start < 15 || n < pattern.size()) return bytewise_position(t, n, pattern);
+    if (last_start >= 64) {
+      if constexpr (K == Span::kOneByte) {
+        const uint32_t front = candidates32<K>(t, probes32<K>(pattern));
+        if (front != 0) return std::countr_zero(front) + 1;
+      }
+      return blocks32_position<K>(t, last_start, pattern);
+    }
+    return confirmed_position<K>(short_candidates<K>(t, last_start, probes16<K>(pattern)), t,
+                                 pattern);
+  }
+  const size_t back = last_start - 31;
+  const Probes32 p = probes32<K>(pattern);
+  const uint64_t mask = candidates32<K>(t, p) | uint64_t{candidates32<K>(t + back, p)} << back;
+  return confirmed_position<K>(mask, t, pattern);
+}
+#endif
+
+// The search for a pattern of span K that the machine runs fastest.
+template <Span K>
+MatchSearch search_for_span() {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2) return search_avx2<K>;
+#endif
+#if defined(__SSE2__)
+  return search_sse2<K>;
+#else
+  return bytewise_position;
+#endif
+}
+
+}  // namespace
+
+MatchSearch match_search(size_t pattern_size) {
+  if (pattern_size == 0) return empty_pattern_position;
+  if (pattern_size == 1) return search_for_span<Span::kOneByte>();
+  if (pattern_size == 2) return search_for_span<Span::kTwoBytes>();
+  if (pattern_size == 3) return search_for_span<Span::kThreeBytes>();
+  return search_for_span<Span::kLonger>();
+}
+
+}  // namespace rt::scan
+
+// ---- pair_search ----
+
+namespace rt::scan {
+
+namespace {
+
+// One pattern's position by first_match: the search of a pair that has no form
+// of its own.
+int first_match_position(const char* t, size_t n, std::string_view pattern) {
+  if (pattern.empty()) return n != 0 ? 1 : 0;
+  if (n < pattern.size()) return 0;
+  return position(first_match(t, n - pattern.size(), pattern), t);
+}
+
+// Each pattern of the pair on its own.
+TextFinds each_position(const char* t, size_t n, const std::string_view* patterns) {
+  return {first_match_position(t, n, patterns[0]), first_match_position(t, n, patterns[1])};
+}
+
+#if BBS_HAVE_AVX2_PATH
+// The positions of the first matches among the candidates of both masks
+// (starts from t), where either holds one.
+[[gnu::noinline]] TextFinds confirmed_pair(uint64_t first_mask, uint64_t second_mask, const char* t,
+                                           const std::string_view* patterns) {
+  return {first_mask != 0 ? position(first_confirmed_at(first_mask, t, patterns[0]), t) : 0,
+          second_mask != 0 ? position(first_confirmed_at(second_mask, t, patterns[1]), t) : 0};
+}
+
+// The pair's patterns are tested on their two ends only, as one of two bytes
+// is (the markers' ends almost never stand that far apart by chance), and the
+// candidates are then compared whole.
+constexpr Span kPairSpan = Span::kTwoBytes;
+
+// Both patterns, longer than three bytes, in a text of 32 to 64 starts for
+// each, as search_avx2 looks for one: the candidates of both in one pass over
+// the text, and the rare text that holds one of them confirmed out of line.
+[[gnu::noinline]] BBS_AVX2 TextFinds pair_search_avx2(const char* t, size_t n,
+                                                      const std::string_view* patterns) {
+  const std::string_view first = patterns[0];
+  const std::string_view second = patterns[1];
+  const size_t first_last = n - first.size();  // wraps where the pattern does not fit
+  const size_t second_last = n - second.size();
+  if ((first_last - 31 > 63 - 31) | (second_last - 31 > 63 - 31)) [[unlikely]] {
+    return each_position(t, n, patterns);
+  }
+  const Probes32 a = probes32<kPairSpan>(first);
+  const Probes32 b = probes32<kPairSpan>(second);
+  const size_t a_back = first_last - 31;
+  const size_t b_back = second_last - 31;
+  const uint64_t a_mask =
+      candidates32<kPairSpan>(t, a) | uint64_t{candidates32<kPairSpan>(t + a_back, a)} << a_back;
+  const uint64_t b_mask =
+      candidates32<kPairSpan>(t, b) | uint64_t{candidates32<kPairSpan>(t + b_back, b)} << b_back;
+  if ((a_mask | b_mask) == 0) return {0, 0};
+  return confirmed_pair(a_mask, b_mask, t, patterns);
+}
+#endif
+
+}  // namespace
+
+PairSearch pair_search(size_t first_size, size_t second_size) {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2 && first_size > 3 && second_size > 3) return pair_search_avx2;
+#endif
+  static_cast<void>(first_size);
+  static_cast<void>(second_size);
+  return each_position;
 }
 
 }  // namespace rt::scan

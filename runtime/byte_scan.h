@@ -11,6 +11,10 @@
 
 #include "runtime/simd.h"
 
+namespace rt {
+struct TextFinds;
+}  // namespace rt
+
 namespace rt::scan {
 
 // The end of the run of printable bytes (20h and above) of bytes[i, n) that
@@ -41,6 +45,23 @@ size_t trimmed_start_words(const char* t, size_t n);
 // The first start in t[0, last_start] where t holds pattern, nullptr where none
 // does. The pattern is not empty and fits in t from each of those starts.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern);
+
+// A search made for patterns of one length on this machine: the position of
+// the first match of pattern in t[0, n) as text_find gives it (1 for the first
+// byte, 0 for none; any n, the empty pattern too), without first_match's
+// choice among the forms at every call. match_search makes that choice once,
+// for a pattern of pattern_size bytes; the search is then given patterns of
+// that size only.
+using MatchSearch = int (*)(const char* t, size_t n, std::string_view pattern);
+MatchSearch match_search(size_t pattern_size);
+
+// A search for two patterns in the same text (patterns[0] and patterns[1]):
+// the positions of each, as a MatchSearch gives them. pair_search chooses it
+// once for patterns of those sizes: where the machine has AVX2 and both are
+// longer than three bytes, a text of 32 to 64 starts for each is read once for
+// both; else each pattern is looked for on its own.
+using PairSearch = TextFinds (*)(const char* t, size_t n, const std::string_view* patterns);
+PairSearch pair_search(size_t first_size, size_t second_size);
 
 // The forms first_match chooses from, for the test that holds them against each
 // other: any text and pattern; the vector forms texts with at least 16 starts

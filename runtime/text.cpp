@@ -252,6 +252,15 @@ int text_find(TextView text, TextView pattern) {
   return at != nullptr ? int(at - t) + 1 : 0;
 }
 
+TextPattern::TextPattern(TextView pattern)
+    : bytes_(new_text(pattern)), search_(scan::match_search(pattern.size())) {}
+
+TextPatternPair::TextPatternPair(TextView first, TextView second)
+    : first_(new_text(first)),
+      second_(new_text(second)),
+      views_{first_, second_},
+      search_(scan::pair_search(first.size(), second.size())) {}
+
 TextView text_left_view(TextView text, int n) {
   if (n < 0) run_error(kIllegalFunctionCall);
   return TextView(text.data(), std::min(size_t(n), text.size()));
@@ -271,18 +280,14 @@ TextView text_mid_view(TextView text, int s, int n) {
   return TextView(text.data() + from, std::min(size_t(n), text.size() - from));
 }
 
-TextView text_trim_left_view(TextView text) {
+TextView detail::trim_left_run(TextView text) {
   const size_t first = scan::trimmed_start(text.data(), text.size());
   return first == text.size() ? TextView() : TextView(text.data() + first, text.size() - first);
 }
 
-TextView text_trim_right_view(TextView text) {
+TextView detail::trim_right_run(TextView text) {
   const size_t end = scan::trimmed_end(text.data(), text.size());
   return end == 0 ? TextView() : TextView(text.data(), end);
-}
-
-TextView text_trim_view(TextView text) {
-  return text_trim_left_view(text_trim_right_view(text));
 }
 
 Text text_left(TextView text, int n) {

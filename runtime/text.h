@@ -3,6 +3,7 @@
 // code page, 1-based positions, blank = 20h only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,48 @@ constexpr int kMaxTextLength = 32767;
 // Position of the first occurrence of pattern in text, 0 when none.
 // Examples: text_find("ab from x", "from") is 4; text_find("", "") is 0; text_find("a", "") is 1.
 int text_find(TextView text, TextView pattern);
+// A pattern made ready for many searches (a marker, a search term): the
+// search for its length on this machine is chosen once, when it is made. It
+// holds its own copy of the pattern.
+class TextPattern {
+ public:
+  explicit TextPattern(TextView pattern);
+
+ private:
+  friend int text_find(TextView text, const TextPattern& pattern);
+  using Search = int (*)(const char* t, size_t n, TextView pattern);
+  Text bytes_;     // the pattern
+  Search search_;  // the search for its length, which gives text_find's answer
+};
+// text_find of the pattern's text in text, straight to the pattern's search.
+inline int text_find(TextView text, const TextPattern& pattern) {
+  return pattern.search_(text.data(), text.size(), pattern.bytes_);
+}
+// The positions of two patterns in one text, as text_find gives each.
+struct TextFinds {
+  int first;   // of the pair's first pattern
+  int second;  // of its second
+};
+// Two patterns made ready to be looked for in the same texts (a record's two
+// markers): one pass over a short text finds both.
+class TextPatternPair {
+ public:
+  TextPatternPair(TextView first, TextView second);
+  TextPatternPair(const TextPatternPair&) = delete;  // its views look into its own texts
+  TextPatternPair& operator=(const TextPatternPair&) = delete;
+
+ private:
+  friend TextFinds text_find(TextView text, const TextPatternPair& patterns);
+  using Search = TextFinds (*)(const char* t, size_t n, const TextView* patterns);
+  Text first_;         // the first pattern
+  Text second_;        // the second
+  TextView views_[2];  // both, as the search takes them
+  Search search_;      // the search for both on this machine
+};
+// text_find of each pattern of the pair in text.
+inline TextFinds text_find(TextView text, const TextPatternPair& patterns) {
+  return patterns.search_(text.data(), text.size(), patterns.views_);
+}
 // The first n characters ("Illegal function call" for n < 0).
 Text text_left(TextView text, int n);
 // The last n characters ("Illegal function call" for n < 0).
@@ -49,5 +92,33 @@ int text_length(TextView text);
 Text text_concat(TextView a, TextView b);
 // Byte-wise unsigned comparison: < 0, 0 or > 0; a prefix is less.
 int text_compare(TextView a, TextView b);
+
+// ---- the inline parts of the views ----
+
+namespace detail {
+// The trims for a text with two or more blanks at that end, or none at all:
+// the views' way out of line, not for callers.
+TextView trim_left_run(TextView text);
+TextView trim_right_run(TextView text);
+}  // namespace detail
+
+// Most texts the per-record paths trim have none or one blank at an end: two
+// bytes tell, without a call.
+inline TextView text_trim_left_view(TextView text) {
+  if (!text.empty() && text[0] != ' ') return text;
+  if (text.size() >= 2 && text[1] != ' ') return TextView(text.data() + 1, text.size() - 1);
+  return detail::trim_left_run(text);
+}
+
+inline TextView text_trim_right_view(TextView text) {
+  const size_t n = text.size();
+  if (n != 0 && text[n - 1] != ' ') return text;
+  if (n >= 2 && text[n - 2] != ' ') return TextView(text.data(), n - 1);
+  return detail::trim_right_run(text);
+}
+
+inline TextView text_trim_view(TextView text) {
+  return text_trim_left_view(text_trim_right_view(text));
+}
 
 }  // namespace rt

@@ -53,6 +53,7 @@ using HitShower = void (*)(float line_number, rt::TextView line);
 // whether there was one. The cheap pre-test (the term somewhere in the line)
 // comes first, so that only the rare candidates have their name cut out.
 bool find_upload_lines(rt::TextView term, HitShower show_hit) {
+  const rt::TextPattern term_pattern(term);  // made ready once for every line
   rt::TextView line;  // the item as the channel holds it, until the next read
   float line_number = 0;
   bool found = false;
@@ -64,7 +65,8 @@ bool find_upload_lines(rt::TextView term, HitShower show_hit) {
     rt::statement();
     line = rt::file_read_item_view(kUploadLogChannel);
     rt::statement();
-    if (rt::text_find(line, term) > 0 && rt::text_compare(upload_line_name(line), term) == 0) {
+    if (rt::text_find(line, term_pattern) > 0 &&
+        rt::text_compare(upload_line_name(line), term) == 0) {
       show_hit(line_number, line);
       found = true;
     }

@@ -9,7 +9,9 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "runtime/text.h"
 #include "tests/support/vector_widths.h"
 
 namespace {
@@ -142,12 +144,17 @@ const std::string kPatterns[] = {
 constexpr uint8_t kTextBytes[] = {'a', 'b', 0x1F, 0x20, 0x7F, 0x80, 0xFF};
 
 // Every form that takes the text finds the pattern where the library's search
-// does, and the chosen form with each vector width.
+// does, and the chosen form with each vector width; the search made for the
+// pattern's length gives its position, also where the pattern does not fit.
 void expect_first_matches_agree(EdgeBuffer<uint8_t>& bytes, const std::string& pattern) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const size_t found = text.find(pattern);
+  const int position = found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+  testing_support::for_each_vector_width([&] {
+    ASSERT_EQ(rt::scan::match_search(pattern.size())(text.data(), text.size(), pattern), position);
+  });
   if (pattern.size() > text.size()) return;
   const size_t last_start = text.size() - pattern.size();
-  const size_t found = text.find(pattern);
   const char* expected = found == std::string_view::npos ? nullptr : text.data() + found;
   for (const FirstMatchForm& each : kFirstMatchForms) {
     const size_t starts = last_start + 1;
@@ -212,6 +219,53 @@ TEST(FirstMatch, forms_agree_on_random_input) {
         std::copy(pattern.begin(), pattern.end(), bytes.begin() + at);
       }
       expect_first_matches_agree(bytes, pattern);
+    });
+  }
+}
+
+// Pairs of patterns: of the sizes where the pair search has a form of its own
+// (the markers; ends that the texts often hold the middle apart) and where it
+// has none (one of them of three bytes or fewer).
+const std::pair<std::string, std::string> kPatternPairs[] = {
+    {"from", ">> uploaded <<"},
+    {"a\x80\x80\x80\x80\x80\x80\x80\x80"
+     "b",
+     "abab"},
+    {"abcab", std::string(17, 'a') + "b"},
+    {"ab", "aab"},
+    {"\x80", "abcab"},
+};
+
+// The first pattern at every place of every short text and the second at
+// another (where they overlap, the second wins): the pair search finds each
+// where the plain search for it alone does, with each vector width.
+TEST(PairSearch, finds_each_pattern_where_a_search_for_it_alone_does) {
+  for (const auto& [first, second] : kPatternPairs) {
+    SCOPED_TRACE(testing::PrintToString(first) + " / " + testing::PrintToString(second));
+    const std::string_view patterns[] = {first, second};
+    testing_support::for_each_edge_shape([&](size_t offset, size_t n) {
+      if (offset % 8 != 0) return;  // each lane: the places move
+      for (size_t at = 0; at <= n; ++at) {
+        EdgeBuffer<uint8_t> bytes(offset, n);
+        for (uint8_t& byte : bytes) byte = testing_support::random_byte_of(kTextBytes);
+        const auto place = [&](const std::string& pattern, size_t where) {
+          if (where + pattern.size() <= n)
+            std::copy(pattern.begin(), pattern.end(), bytes.begin() + where);
+        };
+        place(first, at);
+        place(second, (at * 7 + 3) % (n + 1));
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), n);
+        const auto position = [&](std::string_view pattern) {
+          const size_t found = text.find(pattern);
+          return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+        };
+        testing_support::for_each_vector_width([&] {
+          const rt::TextFinds found =
+              rt::scan::pair_search(first.size(), second.size())(text.data(), n, patterns);
+          ASSERT_EQ(found.first, position(first)) << testing::PrintToString(std::string(text));
+          ASSERT_EQ(found.second, position(second)) << testing::PrintToString(std::string(text));
+        });
+      }
     });
   }
 }

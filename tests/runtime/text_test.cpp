@@ -79,6 +79,13 @@ TEST(TextFind, finds_first_exact_occurrence) {
   for (const Row& row : rows) {
     SCOPED_TRACE(shown(row.text) + " / " + shown(row.pattern));
     EXPECT_EQ(rt::text_find(row.text, row.pattern), row.position);
+    EXPECT_EQ(rt::text_find(row.text, rt::TextPattern(row.pattern)), row.position);
+    // Each pattern of a pair is found where it alone is, whichever place it has.
+    const rt::TextPatternPair with_marker(row.pattern, ">> uploaded <<");
+    const rt::TextPatternPair after_marker("from", row.pattern);
+    EXPECT_EQ(rt::text_find(row.text, with_marker).first, row.position);
+    EXPECT_EQ(rt::text_find(row.text, after_marker).second, row.position);
+    EXPECT_EQ(rt::text_find(row.text, after_marker).first, rt::text_find(row.text, "from"));
   }
 }
 
@@ -95,15 +102,18 @@ TEST(TextFind, reaches_the_end_of_a_full_length_text) {
 // Every text of up to 140 bytes over a small alphabet, with the pattern placed
 // at every position (and nowhere): the search finds the leftmost match, also
 // next to the ends of the text and across each block of starts it tests at once,
-// with blocks of either width.
+// with blocks of either width; and so does the search of a pattern made ready.
 TEST(TextFind, agrees_with_a_plain_search_at_every_position) {
-  const std::string patterns[] = {"ab",    "aab",  "bba",
-                                  "abcab", "from", ">> uploaded <<",
-                                  "M ",    "  ",   std::string(17, 'a') + "b"};
+  const std::string patterns[] = {"ab",   "aab",
+                                  "bba",  "abcab",
+                                  "from", ">> uploaded <<",
+                                  "M ",   "  ",
+                                  " ",    std::string(17, 'a') + "b"};
   testing_support::for_each_vector_width([&] {
     unsigned seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     for (const std::string& pattern : patterns) {
+      const rt::TextPattern ready(pattern);
       for (size_t size = 0; size <= 140; ++size) {
         for (size_t at = 0; at <= size + 1; ++at) {
           std::string text(size, ' ');
@@ -112,6 +122,7 @@ TEST(TextFind, agrees_with_a_plain_search_at_every_position) {
           size_t plain = text.find(pattern);
           int expected = plain == std::string::npos ? 0 : int(plain) + 1;
           ASSERT_EQ(rt::text_find(text, pattern), expected) << shown(text) << " / " << pattern;
+          ASSERT_EQ(rt::text_find(text, ready), expected) << shown(text) << " / " << pattern;
         }
       }
     }
@@ -296,6 +307,10 @@ TEST(TextTrim, removes_blanks_only) {
       {"\t a", "\t a", "\t a"},
       {std::string(" a\0", 3), std::string("a\0", 2), std::string(" a\0", 3)},
       {" \xff ", "\xff ", " \xff"},
+      {"a", "a", "a"},
+      {"  ", "", ""},
+      {" ab  ", "ab  ", " ab"},  // one blank at one end, a run at the other
+      {"  ab ", "ab ", "  ab"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(shown(row.text));
