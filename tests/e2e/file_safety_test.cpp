@@ -319,28 +319,36 @@ TEST(TwoWriters, a_second_postmakr_is_refused_and_the_first_one_finishes) {
 // torn last line would stop it with "Illegal function call" or cut its row).
 TEST(TwoWriters, readers_while_gleanlog_appends_see_whole_lines_only) {
   TempDir dir;
-  dir.write("CALLERS", callers_of(50000));
+  dir.write("CALLERS", callers_of(100000));
   dir.write("keys", kAnswers);
   dir.write("POSTMAKR.CFG", "Test Board\r\n0\r\n0\r\nBULLET7\r\n");
   const std::string keys = dir.path() + "/keys";
+  const std::string log = dir.path() + "/UPLOADLG.DEF";
   int overlapped = 0;
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     dir.write("UPLOADLG.DEF", upload_line(0));
+    const auto start_size = fs::file_size(log);
     pid_t writer = spawn("gleanlog", dir.path(), keys);
+    // The readers start once the writer has begun to append, so they meet
+    // it at work even when the machine is slow to start it.
+    for (int i = 0; i < 10000 && fs::file_size(log) == start_size; ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     int status = -1;
     for (int i = 0; i < 5; ++i) {
+      // A reader started while the writer still runs has met it at work.
+      if (status < 0) {
+        int waited = 0;
+        if (::waitpid(writer, &waited, WNOHANG) == writer) {
+          status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128;
+        } else {
+          ++overlapped;
+        }
+      }
       ToolResult r = testing_support::run_tool("postmakr", dir.path(), "");
       ASSERT_EQ(r.status, 0) << r.transcript;
       const std::string bulletin = dir.read("BULLET7");
       ASSERT_EQ(bulletin.substr(bulletin.size() - 5), "{C0\r\n") << "the bulletin is not whole";
-      if (status >= 0) continue;
-      int waited = 0;
-      if (::waitpid(writer, &waited, WNOHANG) == writer) {
-        status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128;
-      } else {
-        ++overlapped;
-      }
     }
     if (status < 0) status = wait_for(writer);
     EXPECT_EQ(status, 0);
