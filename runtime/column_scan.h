@@ -85,18 +85,31 @@ inline Word low_byte_bits(Word word) {
   return Word((word - kOnes * 0x20) & ~word & (kOnes * 0x80));
 }
 
-// Copies a Word-sized piece at each end of the n bytes (Word <= n <= 2 Words:
-// the pieces overlap) and tells whether all of them are of 20h or above: the
-// copy of four to fifteen bytes where the processor has no SSE2.
+// The Word-sized pieces at the two ends of n bytes (Word <= n <= 2 Words: the
+// pieces overlap), copied and given back for the test of their bytes.
+template <typename Word>
+struct EndWords {
+  Word head;  // the first sizeof(Word) bytes
+  Word tail;  // the last sizeof(Word) bytes
+};
+
+template <typename Word>
+inline EndWords<Word> copy_end_words(char* to, const char* from, size_t n) {
+  EndWords<Word> ends;
+  std::memcpy(&ends.head, from, sizeof(Word));
+  std::memcpy(&ends.tail, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &ends.head, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &ends.tail, sizeof(Word));
+  return ends;
+}
+
+// Copies the n bytes as a Word at each end and tells whether all of them are
+// of 20h or above: the copy of four to fifteen bytes where the processor has
+// no SSE2.
 template <typename Word>
 inline bool copy_ends_printable(char* to, const char* from, size_t n) {
-  Word head;
-  Word tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-  return (low_byte_bits(head) | low_byte_bits(tail)) == 0;
+  const EndWords<Word> ends = copy_end_words<Word>(to, from, n);
+  return (low_byte_bits(ends.head) | low_byte_bits(ends.tail)) == 0;
 }
 
 }  // namespace column_scan
@@ -137,14 +150,9 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
     return _mm_movemask_epi8(_mm_adds_epu8(_mm_unpacklo_epi64(head, tail), lift)) == 0xFFFF;
   }
   if (n >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(head)),
-                                            _mm_cvtsi32_si128(static_cast<int>(tail)));
+    const auto ends = column_scan::copy_end_words<uint32_t>(to, from, n);
+    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(ends.head)),
+                                            _mm_cvtsi32_si128(static_cast<int>(ends.tail)));
     return (_mm_movemask_epi8(_mm_adds_epu8(both, lift)) & 0xFF) == 0xFF;
   }
 #else
@@ -155,13 +163,8 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
   if (n >= 2) {
     // Two or three bytes: a pair at each end (they may overlap), tested
     // together as one word of four.
-    uint16_t head;
-    uint16_t tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-    return column_scan::low_byte_bits(uint32_t{head} | uint32_t{tail} << 16) == 0;
+    const auto ends = column_scan::copy_end_words<uint16_t>(to, from, n);
+    return column_scan::low_byte_bits(uint32_t{ends.head} | uint32_t{ends.tail} << 16) == 0;
   }
   if (n == 0) return true;
   to[0] = from[0];
