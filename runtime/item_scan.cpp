@@ -55,52 +55,67 @@ bool starts_plain(char c) {
   return c != ' ' && c != '"';
 }
 
-// A bit for each of the n bytes at p (n below 64) that is a comma or of 1Ah and
-// below. Out of line: the last step of a buffer, which the vector steps do not
-// reach.
-[[gnu::noinline]] uint64_t comma_or_low_bits(const char* p, size_t n) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < n; ++i) bits |= uint64_t{is_comma_or_low(p[i])} << i;
-  return bits;
+// Whether the line that starts at `start`, whose bytes before `scan` are
+// ordinary, ends plain inside [start, to): the first stop byte from scan (found
+// by find, a form of first_comma_or_low_byte) is a CR with its LF before `to`
+// and no blank right before it, unless the line is empty. Its offset then in cr.
+template <typename Find>
+[[gnu::always_inline]] inline bool plain_line_end(const char* bytes, size_t start, size_t scan,
+                                                  size_t to, Find find, size_t& cr) {
+  const char* stop = find(bytes + scan, bytes + to);
+  if (bytes + to - stop < 2 || stop[0] != '\r' || stop[1] != '\n') return false;
+  if (stop > bytes + start && stop[-1] == ' ') return false;
+  cr = size_t(stop - bytes);
+  return true;
 }
 
-// plain_line_ends over the stop bits that bits64 gives for 64 bytes at a time
-// (the last, shorter step one byte at a time): every stop bit must be the CR of
-// the line that runs from `start`, with its LF behind it; the LF's bit goes
-// with it (in the next step when the CR ends this one). The last byte is not
-// looked at: a CR there has no LF to prove. Inline into each vector form, so
-// that bits64 is too.
-template <typename Bits64>
-[[gnu::always_inline]] inline size_t plain_line_ends_by_bits(const char* bytes, size_t from,
-                                                             size_t to, uint32_t* ends, size_t room,
-                                                             const Bits64& bits64) {
-  if (room == 0 || to - from < 2 || !starts_plain(bytes[from])) return 0;
-  const size_t last = to - 1;
-  size_t count = 0;
+// The bytes a line test looks at from a line's first byte: the 64 its stop
+// bits cover, and the CR LF right behind them.
+constexpr size_t kLineTestReach = 64 + 2;
+
+// plain_line_ends, a line at a time. stops.first_at_line gives where the first
+// stop byte lies among the 64 at a line's first byte (a blank or a double quote
+// there stopping too), or 64: that is where the line's CR must be, and a CR LF
+// there with no blank before it proves the line plain. A longer line is
+// followed with find from its 65th byte. Any other line (the first of the
+// scan, whose byte before is not a line end; one the test does not prove plain;
+// the last ones, near `to`) is settled from its start. Inline into each vector
+// form, so that stops is too.
+template <typename Stops64, typename Find>
+[[gnu::always_inline]] inline size_t plain_line_ends_by_lines(const char* bytes, size_t from,
+                                                              size_t to, uint32_t* ends,
+                                                              size_t room, const Stops64& stops,
+                                                              Find find) {
+  uint32_t* out = ends;
+  uint32_t* const full = ends + room;
+  // The last start of a line the test can look at; 0 when there is none (each
+  // line tested starts behind the first one's CR LF).
+  const size_t last_tested = to >= kLineTestReach ? to - kLineTestReach : 0;
   size_t start = from;  // the first byte of the next line
-  // The lines whose CRs are among the stop bits of the step at `step`; false
-  // when a line that is not plain, or the room, ends the scan.
-  auto take_lines = [&](size_t step, uint64_t stops) {
-    // The LF of a CR that ended the step before: one step in many, so a branch
-    // rather than a step of arithmetic for every step.
-    if (__builtin_expect(start > step, 0)) stops &= stops - 1;
-    for (; stops != 0; stops &= stops - 1, stops &= stops - 1) {  // the CR, then its LF
-      const size_t cr = step + size_t(std::countr_zero(stops));
+  size_t cr;
+  while (out != full && start < to && starts_plain(bytes[start]) &&
+         plain_line_end(bytes, start, start, to, find, cr)) {
+    *out++ = uint32_t(cr);
+    start = cr + 2;
+    if (out == full) break;
+    // The byte before each line here is the LF of the one before it.
+    while (start <= last_tested) {
+      cr = start + stops.first_at_line(bytes + start);
       uint16_t line_end;
       std::memcpy(&line_end, bytes + cr, 2);
-      if (line_end != ('\r' | '\n' << 8) || (cr > start && bytes[cr - 1] == ' ')) return false;
-      ends[count++] = uint32_t(cr);
+      if (line_end != ('\r' | '\n' << 8) || bytes[cr - 1] == ' ') {
+        // The bytes before cr are ordinary: a stop there that is no plain end
+        // is found again at once, and a longer line is followed from it. A stop
+        // at the start may be one of the others that the first byte's test
+        // takes: the line is settled from its start.
+        if (cr == start || !plain_line_end(bytes, start, cr, to, find, cr)) break;
+      }
+      *out++ = uint32_t(cr);
       start = cr + 2;
-      if (count == room || start == to || !starts_plain(bytes[start])) return false;
+      if (out == full) return room;
     }
-    return true;
-  };
-  size_t step = from;
-  for (; step + 64 <= last; step += 64) {
-    if (!take_lines(step, bits64(bytes + step))) return count;
   }
-  if (step < last) take_lines(step, comma_or_low_bits(bytes + step, last - step));
-  return count;
+  return size_t(out - ends);
 }
 
 }  // namespace
@@ -135,13 +150,17 @@ namespace {
 struct CommaOrLow16 {
   const __m128i lift = _mm_set1_epi8(0x7F - kCtrlZ);
   const __m128i comma = _mm_set1_epi8(',');
+  // lift for the 16 bytes at a line's first byte: that byte also stops at a
+  // blank and a double quote (and at the bytes between 1Ah and them).
+  const __m128i line_lift = _mm_sub_epi8(lift, _mm_cvtsi32_si128('"' - kCtrlZ));
 
-  // A bit for each ordinary byte of the 16 at q.
-  unsigned ordinary(const char* q) const {
+  // A bit for each ordinary byte of the 16 at q, by the lift given.
+  unsigned ordinary(const char* q, __m128i by) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, comma), _mm_adds_epu8(v, lift))));
+        _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, comma), _mm_adds_epu8(v, by))));
   }
+  unsigned ordinary(const char* q) const { return ordinary(q, lift); }
   // A bit for each stop byte of the 16 at q.
   unsigned operator()(const char* q) const { return ~ordinary(q) & 0xFFFFu; }
 };
@@ -152,6 +171,16 @@ struct CommaOrLow64Sse2 : CommaOrLow16 {
     return ~(ordinary(q) | ordinary(q + 16) << 16 | uint64_t{ordinary(q + 32)} << 32 |
              uint64_t{ordinary(q + 48)} << 48);
   }
+  // Where the first stop byte lies among the 64 at a line's first byte q,
+  // which also stops at a blank or a double quote; 64 when there is none. The
+  // lowest bit of the ordinary bytes' bits plus one is the first stop's (the
+  // sum is 0 when there is none).
+  size_t first_at_line(const char* q) const {
+    const uint64_t ordinary_bits = ordinary(q, line_lift) | ordinary(q + 16) << 16 |
+                                   uint64_t{ordinary(q + 32)} << 32 |
+                                   uint64_t{ordinary(q + 48)} << 48;
+    return size_t(std::countr_zero(ordinary_bits + 1));
+  }
 };
 
 }  // namespace
@@ -160,7 +189,8 @@ struct CommaOrLow64Sse2 : CommaOrLow16 {
 size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends,
                             size_t room) {
 #if defined(__SSE2__)
-  return plain_line_ends_by_bits(bytes, from, to, ends, room, CommaOrLow64Sse2{});
+  return plain_line_ends_by_lines(bytes, from, to, ends, room, CommaOrLow64Sse2{},
+                                  first_comma_or_low_byte_sse2);
 #else
   return plain_line_ends_bytewise(bytes, from, to, ends, room);
 #endif
@@ -193,14 +223,19 @@ namespace {
 struct CommaOrLow32 {
   __m256i lift;
   __m256i comma;
+  __m256i line_lift;  // as CommaOrLow16's
 
-  BBS_AVX2 CommaOrLow32() : lift(_mm256_set1_epi8(0x7F - kCtrlZ)), comma(_mm256_set1_epi8(',')) {}
-  // A bit for each ordinary byte of the 32 at q.
-  BBS_AVX2 uint32_t ordinary(const char* q) const {
+  BBS_AVX2 CommaOrLow32()
+      : lift(_mm256_set1_epi8(0x7F - kCtrlZ)),
+        comma(_mm256_set1_epi8(',')),
+        line_lift(_mm256_sub_epi8(lift, _mm256_set_epi64x(0, 0, 0, '"' - kCtrlZ))) {}
+  // A bit for each ordinary byte of the 32 at q, by the lift given.
+  BBS_AVX2 uint32_t ordinary(const char* q, __m256i by) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     return static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, comma), _mm256_adds_epu8(v, lift))));
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, comma), _mm256_adds_epu8(v, by))));
   }
+  BBS_AVX2 uint32_t ordinary(const char* q) const { return ordinary(q, lift); }
   // A bit for each stop byte of the 32 at q.
   BBS_AVX2 uint32_t operator()(const char* q) const { return ~ordinary(q); }
 };
@@ -210,13 +245,20 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
   BBS_AVX2 uint64_t operator()(const char* q) const {
     return ~(ordinary(q) | uint64_t{ordinary(q + 32)} << 32);
   }
+  // As CommaOrLow64Sse2's; the halves' bits are added, which is one step with
+  // the one.
+  BBS_AVX2 size_t first_at_line(const char* q) const {
+    return size_t(
+        std::countr_zero((uint64_t{ordinary(q + 32)} << 32) + ordinary(q, line_lift) + 1));
+  }
 };
 
 }  // namespace
 
 BBS_AVX2 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends,
                                      size_t room) {
-  return plain_line_ends_by_bits(bytes, from, to, ends, room, CommaOrLow64Avx2{});
+  return plain_line_ends_by_lines(bytes, from, to, ends, room, CommaOrLow64Avx2{},
+                                  first_comma_or_low_byte_avx2);
 }
 
 BBS_AVX2 const char* first_comma_or_low_byte_avx2(const char* p, const char* end) {

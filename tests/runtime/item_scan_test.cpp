@@ -152,4 +152,48 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
   });
 }
 
+// Lines around the reach of the reader's line test: of 64 bytes and either side
+// of it and of 128; starting with a byte the test of a line's first byte takes
+// for a stop (a blank, a quote, and the bytes between 1Ah and them that are
+// ordinary); ending with a blank; empty. Scanned from each line's start and the
+// bytes either side of it (an empty line behind a blank among them), to ends
+// that cut the log anywhere near its last lines.
+TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_finds_them) {
+  std::string log;
+  std::vector<size_t> starts;
+  for (size_t length : {0, 1, 62, 63, 64, 65, 66, 127, 128, 129}) {
+    for (char first : {'x', ' ', '"', '!', '\x1B', '\x1F'}) {
+      for (const char* end : {"", " "}) {
+        // Each behind a plain line, so that a scan meets it as a next line too.
+        starts.push_back(log.size());
+        log += "plain\r\n";
+        starts.push_back(log.size());
+        std::string line(length, 'x');
+        if (length > 0) line[0] = first;
+        log += line + end + "\r\n";
+      }
+    }
+  }
+  testing_support::for_each_vector_width([&] {
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{2}, size_t{65}, size_t{66}, size_t{67}}) {
+      testing_support::EdgeBuffer<char> bytes(cut % 32, log.size() - cut);
+      std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
+      for (size_t line_start : starts) {
+        for (size_t from = line_start == 0 ? 0 : line_start - 1;
+             from <= line_start + 1 && from < bytes.size(); ++from) {
+          std::vector<uint32_t> plain(128);
+          plain.resize(
+              rt::plain_line_ends_bytewise(bytes.data(), from, bytes.size(), plain.data(), 128));
+          testing_support::for_each_form(kLineScans, [&](auto* scan) {
+            std::vector<uint32_t> ends(128);
+            ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), 128));
+            ASSERT_EQ(ends, plain) << "from " << from << " of " << bytes.size();
+          });
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  });
+}
+
 }  // namespace
