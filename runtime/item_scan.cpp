@@ -76,11 +76,10 @@ constexpr size_t kLineTestReach = 64 + 2;
 // plain_line_ends, a line at a time. stops.first_at_line gives where the first
 // stop byte lies among the 64 at a line's first byte (a blank or a double quote
 // there stopping too), or 64: that is where the line's CR must be, and a CR LF
-// there with no blank before it proves the line plain. A longer line is
-// followed with find from its 65th byte. Any other line (the first of the
-// scan, whose byte before is not a line end; one the test does not prove plain;
-// the last ones, near `to`) is settled from its start. Inline into each vector
-// form, so that stops is too.
+// there with no blank before it proves the line plain. A longer line is tested
+// so again at its 65th byte, and followed with find from its 129th. Any other line (the first of
+// the scan, whose byte before is not a line end; one the test does not prove plain; the last ones,
+// near `to`) is settled from its start. Inline into each vector form, so that stops is too.
 template <typename Stops64, typename Find>
 [[gnu::always_inline]] inline size_t plain_line_ends_by_lines(const char* bytes, size_t from,
                                                               size_t to, uint32_t* ends,
@@ -103,6 +102,11 @@ template <typename Stops64, typename Find>
       cr = start + stops.first_at_line(bytes + start);
       uint16_t line_end;
       std::memcpy(&line_end, bytes + cr, 2);
+      // A line of 65 to 128 bytes: its end in the next 64.
+      if (cr == start + 64 && cr <= last_tested && line_end != ('\r' | '\n' << 8)) {
+        cr += stops.first(bytes + cr);
+        std::memcpy(&line_end, bytes + cr, 2);
+      }
       if (line_end != ('\r' | '\n' << 8) || bytes[cr - 1] == ' ') {
         // The bytes before cr are ordinary: a stop there that is no plain end
         // is found again at once, and a longer line is followed from it. A stop
@@ -175,8 +179,12 @@ struct CommaOrLow64Sse2 : CommaOrLow16 {
   // which also stops at a blank or a double quote; 64 when there is none. The
   // lowest bit of the ordinary bytes' bits plus one is the first stop's (the
   // sum is 0 when there is none).
-  size_t first_at_line(const char* q) const {
-    const uint64_t ordinary_bits = ordinary(q, line_lift) | ordinary(q + 16) << 16 |
+  size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
+  // Where the first stop byte lies among the 64 at q; 64 when there is none.
+  size_t first(const char* q) const { return first_stop(q, lift); }
+  // The two above, by the lift of the first 16 bytes.
+  size_t first_stop(const char* q, __m128i first_lift) const {
+    const uint64_t ordinary_bits = ordinary(q, first_lift) | ordinary(q + 16) << 16 |
                                    uint64_t{ordinary(q + 32)} << 32 |
                                    uint64_t{ordinary(q + 48)} << 48;
     return size_t(std::countr_zero(ordinary_bits + 1));
@@ -247,9 +255,11 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
   }
   // As CommaOrLow64Sse2's; the halves' bits are added, which is one step with
   // the one.
-  BBS_AVX2 size_t first_at_line(const char* q) const {
+  BBS_AVX2 size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
+  BBS_AVX2 size_t first(const char* q) const { return first_stop(q, lift); }
+  BBS_AVX2 size_t first_stop(const char* q, __m256i first_lift) const {
     return size_t(
-        std::countr_zero((uint64_t{ordinary(q + 32)} << 32) + ordinary(q, line_lift) + 1));
+        std::countr_zero((uint64_t{ordinary(q + 32)} << 32) + ordinary(q, first_lift) + 1));
   }
 };
 
