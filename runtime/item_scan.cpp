@@ -77,9 +77,10 @@ constexpr size_t kLineTestReach = 64 + 2;
 // stop byte lies among the 64 at a line's first byte (a blank or a double quote
 // there stopping too), or 64: that is where the line's CR must be, and a CR LF
 // there with no blank before it proves the line plain. A longer line is tested
-// so again at its 65th byte, and followed with find from its 129th. Any other line (the first of
-// the scan, whose byte before is not a line end; one the test does not prove plain; the last ones,
-// near `to`) is settled from its start. Inline into each vector form, so that stops is too.
+// so again at its 65th byte, and followed with find from its 129th. Any other
+// line (the first of the scan, whose byte before is not a line end; one the
+// test does not prove plain; the last ones, near `to`) is settled from its
+// start. Inline into each vector form, so that stops is too.
 template <typename Stops64, typename Find>
 [[gnu::always_inline]] inline size_t plain_line_ends_by_lines(const char* bytes, size_t from,
                                                               size_t to, uint32_t* ends,
@@ -253,10 +254,10 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
   BBS_AVX2 uint64_t operator()(const char* q) const {
     return ~(ordinary(q) | uint64_t{ordinary(q + 32)} << 32);
   }
-  // As CommaOrLow64Sse2's; the halves' bits are added, which is one step with
-  // the one.
+  // As CommaOrLow64Sse2's.
   BBS_AVX2 size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
   BBS_AVX2 size_t first(const char* q) const { return first_stop(q, lift); }
+  // The halves' bits are added rather than joined: one step with the one.
   BBS_AVX2 size_t first_stop(const char* q, __m256i first_lift) const {
     return size_t(
         std::countr_zero((uint64_t{ordinary(q + 32)} << 32) + ordinary(q, first_lift) + 1));
