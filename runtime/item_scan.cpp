@@ -104,7 +104,7 @@ template <typename Stops64, typename Find>
       uint16_t line_end;
       std::memcpy(&line_end, bytes + cr, 2);
       // A line of 65 to 128 bytes: its end in the next 64.
-      if (cr == start + 64 && cr <= last_tested && line_end != ('\r' | '\n' << 8)) {
+      if (line_end != ('\r' | '\n' << 8) && cr - start == 64 && cr <= last_tested) {
         cr += stops.first(bytes + cr);
         std::memcpy(&line_end, bytes + cr, 2);
       }
