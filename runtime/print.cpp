@@ -3,8 +3,6 @@
 // forms: digits first, then fixed or scientific layout.
 #include "runtime/print.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -287,12 +285,15 @@ NumberChars integer_chars(int32_t value) {
 // A whole single of at most seven digits (the programs' counters and line
 // numbers) is written as real_chars would write it, without its general path.
 NumberChars single_chars(float value) {
-  // Truncated to a whole number, or INT32_MIN for a NaN or one out of range.
-  const int32_t whole = _mm_cvttss_si32(_mm_set_ss(value));
-  const uint32_t magnitude =
-      whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole);
-  if (single_bits(static_cast<float>(whole)) == single_bits(value) && magnitude < 10000000) {
-    return whole_chars(whole, magnitude);
+  // Only a value inside the seven digits is truncated (a NaN fails both tests);
+  // it is whole when the truncation gives back the same bits.
+  if (value > -1e7f && value < 1e7f) {
+    const int32_t whole = static_cast<int32_t>(value);
+    if (single_bits(static_cast<float>(whole)) == single_bits(value)) {
+      const uint32_t magnitude =
+          whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole);
+      return whole_chars(whole, magnitude);
+    }
   }
   return real_chars(value, 7, 1e7, 'E');
 }
