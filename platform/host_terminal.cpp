@@ -330,6 +330,10 @@ void install_host_signals() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     install(sig, on_fatal_signal, SA_ONSTACK | SA_RESETHAND, false);
   }
+  // SIGQUIT from outside (the terminal's own Ctrl+\ is a key): its default
+  // course as well, the terminal put back first. A background job's SIGQUIT,
+  // which its shell sets to be ignored, stays ignored.
+  install(SIGQUIT, on_fatal_signal, SA_ONSTACK | SA_RESETHAND, true);
   install(SIGWINCH, on_resize, SA_RESTART, false);
   install(SIGTSTP, on_stop, SA_RESTART, true);
   install(SIGCONT, on_continue, SA_RESTART, false);

@@ -1,7 +1,8 @@
 // File: job_control_test.cpp
 // The built programs in a real terminal (a tmux pane) under the signals of the
 // end and of job control: SIGTERM and SIGHUP end GLEANLOG and SIFTER at once,
-// with 128 + the signal and the terminal as the shell had it; SIGTSTP gives the
+// with 128 + the signal and the terminal as the shell had it; SIGQUIT ends them
+// by its default action, the terminal put back as well; SIGTSTP gives the
 // terminal back to the shell and stops SIFTER, and after fg the whole screen is
 // drawn again and the keys work.
 #include <gtest/gtest.h>
@@ -74,6 +75,21 @@ TEST_F(JobControlTest, sigterm_and_sighup_end_at_once_with_the_terminal_put_back
       std::filesystem::remove(std::filesystem::path(dir_.path()) / name);
     }
   }
+}
+
+// SIGQUIT from outside (the terminal's own Ctrl+\ is a key) takes its default
+// course, as a crash does: the program ends by the signal, and the terminal is
+// as the shell had it, not left in the program's raw mode.
+TEST_F(JobControlTest, sigquit_ends_by_its_default_action_with_the_terminal_put_back) {
+  ASSERT_TRUE(start("ulimit -c 0; stty -g > before; " + noting_its_pid(program("gleanlog")) +
+                    "; echo $? > exit_status; stty -g > after; sleep 60"));
+  ASSERT_TRUE(wait_for_row(13, " Filename is : ?")) << dump();
+  ASSERT_EQ(::kill(noted_pid(), SIGQUIT), 0);
+  std::string status;
+  ASSERT_TRUE(wait_for_end(status, std::chrono::seconds(1))) << dump();
+  EXPECT_EQ(status, std::to_string(128 + SIGQUIT) + "\n");
+  EXPECT_EQ(settings("after"), settings("before"));
+  EXPECT_EQ(query("#{cursor_flag}"), "1");
 }
 
 // The shell runs SIFTER as a job of its own (set -m), as an interactive shell
