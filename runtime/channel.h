@@ -181,15 +181,28 @@ inline ChannelEntry* find_entry(int channel) {
   return nullptr;
 }
 
+// What the channel table's `found` holds for each channel it keeps no entry
+// for (channel_table.cpp): an entry of number 0, which no lookup asks for,
+// with no plain line waiting; so a slot is read without a test for null.
+extern ChannelEntry no_entry_kept;
+
 // open_entry for a channel not found before: the table searched, and the entry
 // found kept for the next lookup. Out of line (channel_table.cpp): the lookups
 // of a program's loops find their channels kept.
 [[gnu::noinline]] ChannelEntry& open_entry_by_search(int channel);
 
+// The entry kept for a channel (1 to 255) by an earlier lookup, else
+// no_entry_kept: for the tests of a plain line waiting, which no_entry_kept
+// fails by itself.
+inline ChannelEntry& kept_entry(int channel) {
+  return *channel_table().found[size_t(channel)];
+}
+
 // The entry of an open channel; "Bad file name or number" for any other number.
 inline ChannelEntry& open_entry(int channel) {
   check_channel_number(channel);
-  if (ChannelEntry* entry = channel_table().found[size_t(channel)]) return *entry;
+  ChannelEntry& entry = kept_entry(channel);
+  if (entry.number == channel) return entry;
   return open_entry_by_search(channel);
 }
 

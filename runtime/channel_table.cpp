@@ -7,7 +7,11 @@
 
 namespace rt {
 
-ChannelTable::ChannelTable() = default;
+ChannelEntry no_entry_kept;
+
+ChannelTable::ChannelTable() {
+  found.fill(&no_entry_kept);
+}
 
 ChannelTable::~ChannelTable() {
   if (printer_files != nullptr && printer >= 0) printer_files->close(printer);
@@ -24,7 +28,7 @@ std::unique_ptr<ChannelEntry> take_entry(ChannelEntry& entry) {
   auto& entries = channel_table().entries;
   for (auto it = entries.begin(); it != entries.end(); ++it) {
     if (it->get() == &entry) {
-      channel_table().found[size_t(entry.number)] = nullptr;
+      channel_table().found[size_t(entry.number)] = &no_entry_kept;
       std::unique_ptr<ChannelEntry> owned = std::move(*it);
       entries.erase(it);
       return owned;

@@ -232,9 +232,11 @@ bool find_plain_lines(ChannelEntry& e) {
   return collect_item(e);
 }
 
-// file_read_item beyond a plain line found before: plain lines looked for
-// ahead, then the common item, then the byte rules.
-[[gnu::noinline]] TextView read_next_item(ChannelEntry& e) {
+// file_read_item beyond a plain line found before (the only case that looks
+// the channel up): plain lines looked for ahead, then the common item, then
+// the byte rules.
+[[gnu::noinline]] TextView read_next_item(int channel) {
+  ChannelEntry& e = open_entry(channel);
   if (!e.policy.readable) run_error(kInputPastEndOfFile);
   if (find_plain_lines(e)) return take_plain_line(e.read);
   TextView item;
@@ -252,10 +254,10 @@ TextView read_item_by_byte_rules(ChannelEntry& e) {
 }
 
 TextView file_read_item_view(int channel) {
-  ChannelEntry& e = open_entry(channel);
-  ReadBuffer& r = e.read;
+  check_channel_number(channel);
+  ReadBuffer& r = kept_entry(channel).read;
   if (r.next_line < r.line_count) return take_plain_line(r);
-  return read_next_item(e);
+  return read_next_item(channel);
 }
 
 void file_read_item(int channel, Text& item) {

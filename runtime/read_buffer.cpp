@@ -71,9 +71,11 @@ bool has_byte_slow(ChannelEntry& e) {
 
 namespace {
 
-// file_at_end when no plain line found ahead waits. Out of line: a loop over
-// a file's plain lines tests its end without it.
-[[gnu::noinline]] bool at_end_beyond_lines(ChannelEntry& e) {
+// file_at_end when no plain line found ahead waits, the channel looked up
+// only then. Out of line: a loop over a file's plain lines tests its end
+// without it.
+[[gnu::noinline]] bool at_end_beyond_lines(int channel) {
+  ChannelEntry& e = open_entry(channel);
   if (!e.policy.readable) run_error(kBadFileMode);
   if (!e.read.more_data) return true;
   if (e.policy.random) return false;  // the mark of the last record alone
@@ -83,9 +85,10 @@ namespace {
 }  // namespace
 
 bool file_at_end(int channel) {
-  ChannelEntry& e = open_entry(channel);
-  if (e.read.next_line < e.read.line_count) return false;  // a plain line found ahead waits
-  return at_end_beyond_lines(e);
+  check_channel_number(channel);
+  const ReadBuffer& r = kept_entry(channel).read;
+  if (r.next_line < r.line_count) return false;  // a plain line found ahead waits
+  return at_end_beyond_lines(channel);
 }
 
 }  // namespace rt

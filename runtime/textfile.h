@@ -36,10 +36,11 @@ struct ChannelTable {
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
   std::vector<std::unique_ptr<ChannelEntry>> entries;
-  // The entries lookups of open channels have found, by channel number (null
-  // where none was looked up yet): the programs look up the same channels for
-  // every item, line and record. An entry taken out of the table is cleared.
-  std::array<ChannelEntry*, 256> found{};
+  // The entries lookups of open channels have found, by channel number (an
+  // empty entry of number 0 where none was looked up yet, channel.h): the
+  // programs look up the same channels for every item, line and record. An
+  // entry taken out of the table gives its slot back to the empty one.
+  std::array<ChannelEntry*, 256> found;
   // The first printer, opened at its first use by printer_write; -1 while closed.
   platform::Handle printer = -1;
   platform::DosFiles* printer_files = nullptr;  // the files the printer was opened on

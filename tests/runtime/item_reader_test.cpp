@@ -212,6 +212,25 @@ TEST_F(TextFileTest, end_test_consumes_nothing) {
 
 // Every item of channel, each read by `read` after the end test, with the file
 // position the channel stands at after it; an item that raises ends the list
+
+TEST_F(TextFileTest, a_channel_closed_with_plain_lines_waiting_reads_none_of_them) {
+  // The first read finds the other lines ahead; once the channel is closed
+  // neither read reaches them, and the number opened again reads its new file
+  // from its first line.
+  file("A.TXT") = "a1\r\na2\r\na3\r\n";
+  file("B.TXT") = "b1\r\nb2\r\n";
+  rt::file_open("A.TXT", 1, -1, OpenMode::Input);
+  EXPECT_EQ(rt::file_read_item_view(1), "a1");
+  rt::file_close({1});
+  EXPECT_EQ(error_of([] { rt::file_at_end(1); }), rt::kBadFileNameOrNumber);
+  EXPECT_EQ(error_of([] { rt::file_read_item_view(1); }), rt::kBadFileNameOrNumber);
+  rt::file_open("B.TXT", 1, -1, OpenMode::Input);
+  EXPECT_FALSE(rt::file_at_end(1));
+  EXPECT_EQ(rt::file_read_item_view(1), "b1");
+  EXPECT_EQ(rt::file_read_item_view(1), "b2");
+  EXPECT_TRUE(rt::file_at_end(1));
+  rt::file_close({1});
+}
 // with its error code.
 std::vector<std::string> items_read_by(int channel, const std::function<rt::TextView()>& read) {
   std::vector<std::string> items;
