@@ -44,19 +44,15 @@ UploadColumns parse_upload_line(rt::TextView line, float line_number) {
   // after the diagnostic that says which line and why. (A position is never
   // negative; testing for one too tells the cuts below that their counts and
   // starts are in range.)
-  struct CutPatterns {
-    rt::TextPattern blank{" "};
-    rt::TextPattern double_blank{"  "};
-  };
-  static const CutPatterns patterns;  // made ready on the first line
+  const rt::TextBlanks blanks(line);  // found once for all the cuts below
   UploadColumns columns;
-  int p = rt::text_find(line, patterns.blank);
+  int p = blanks.find_blank(line);
   if (p <= 0) [[unlikely]]
     refuse_uncut_line(line, line_number);
   // No blank stands before the first one, so the path's trims take nothing.
   columns.file = rt::text_left_view(line, p - 1);
   rt::TextView window = rt::text_trim_left_view(rt::text_mid_view(line, p + 1, kUploaderWindow));
-  int q = rt::text_find(window, patterns.double_blank);
+  int q = blanks.find_double_blank(window);
   if (q <= 0) [[unlikely]]
     refuse_uncut_line(line, line_number);
   // The window starts with a byte that is not a blank, and the byte before its

@@ -179,6 +179,67 @@ size_t trimmed_start(const char* t, size_t n) {
   return 2 + trimmed_start_words(t + 2, n - 2);
 }
 
+// ---- blank_marks ----
+
+uint64_t blank_marks_bytewise(const char* t, size_t n) {
+  uint64_t marks = 0;
+  for (size_t i = 0; i < n; ++i) marks |= uint64_t{t[i] == ' '} << i;
+  return marks;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// A bit for each of the 16 bytes from at that is a blank.
+uint64_t blank_bits16(const char* at) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8(' '))));
+}
+
+}  // namespace
+
+// Sixteen bytes a block, the last block ending where the text ends (its bits
+// for the bytes marked before are the same again); fewer than 16 bytes byte
+// by byte.
+uint64_t blank_marks_sse2(const char* t, size_t n) {
+  if (n < 16) return blank_marks_bytewise(t, n);
+  uint64_t marks = blank_bits16(t + n - 16) << (n - 16);
+  for (size_t i = 0; i + 16 < n; i += 16) marks |= blank_bits16(t + i) << i;
+  return marks;
+}
+#endif
+
+#if BBS_HAVE_AVX2_PATH
+namespace {
+
+// A bit for each of the 32 bytes from at that is a blank.
+BBS_AVX2 uint64_t blank_bits32(const char* at) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
+}
+
+}  // namespace
+
+// A text of 32 to 64 bytes (a log line) in two blocks of 32, which overlap
+// where it is shorter than 64; a shorter text in blocks of 16.
+BBS_AVX2 uint64_t blank_marks_avx2(const char* t, size_t n) {
+  if (n < 32) return blank_marks_sse2(t, n);
+  return blank_bits32(t) | blank_bits32(t + n - 32) << (n - 32);
+}
+#endif
+
+uint64_t blank_marks(const char* t, size_t n) {
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2) return blank_marks_avx2(t, n);
+#endif
+#if defined(__SSE2__)
+  return blank_marks_sse2(t, n);
+#else
+  return blank_marks_bytewise(t, n);
+#endif
+}
+
 // ---- first_match ----
 
 // The texts searched are short (records, log lines). A block of starts at a

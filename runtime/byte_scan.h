@@ -42,6 +42,21 @@ size_t trimmed_end_words(const char* t, size_t n);
 size_t trimmed_start_bytewise(const char* t, size_t n);
 size_t trimmed_start_words(const char* t, size_t n);
 
+// The blanks (20h) of t[0, n), n at most 64: bit i set where byte i is one,
+// the bits from n on clear.
+uint64_t blank_marks(const char* t, size_t n);
+
+// The forms blank_marks chooses from, for the test that holds them against
+// each other: any n up to 64; the vector forms read the text in blocks of 16
+// or 32 that end where it ends.
+uint64_t blank_marks_bytewise(const char* t, size_t n);
+#if defined(__SSE2__)
+uint64_t blank_marks_sse2(const char* t, size_t n);
+#endif
+#if BBS_HAVE_AVX2_PATH
+uint64_t blank_marks_avx2(const char* t, size_t n);
+#endif
+
 // The first start in t[0, last_start] where t holds pattern, nullptr where none
 // does. The pattern is not empty and fits in t from each of those starts.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern);

@@ -261,6 +261,11 @@ TextPatternPair::TextPatternPair(TextView first, TextView second)
       views_{first_, second_},
       search_(scan::pair_search(first.size(), second.size())) {}
 
+TextBlanks::TextBlanks(TextView line)
+    : line_(line),
+      blanks_(scan::blank_marks(line.data(), std::min<size_t>(line.size(), 64))),
+      pairs_(blanks_ & blanks_ >> 1) {}
+
 TextView text_left_view(TextView text, int n) {
   if (n < 0) run_error(kIllegalFunctionCall);
   return TextView(text.data(), std::min(size_t(n), text.size()));

@@ -3,7 +3,9 @@
 // code page, 1-based positions, blank = 20h only.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,23 @@ class TextPatternPair {
 inline TextFinds text_find(TextView text, const TextPatternPair& patterns) {
   return patterns.search_(text.data(), text.size(), patterns.views_);
 }
+// The blanks of a line's first 64 characters, found in one pass, for the
+// searches of its parts (views into the line) for blanks: each gives what
+// text_find of " " or "  " gives for the part, from the marks where they hold
+// the answer, and else as text_find finds it.
+class TextBlanks {
+ public:
+  explicit TextBlanks(TextView line);
+  // text_find(part, " ").
+  int find_blank(TextView part) const;
+  // text_find(part, "  ").
+  int find_double_blank(TextView part) const;
+
+ private:
+  TextView line_;    // the line
+  uint64_t blanks_;  // bit i set where character i + 1 is a blank, for the first 64
+  uint64_t pairs_;   // bit i set where characters i + 1 and i + 2 are both blanks
+};
 // The first n characters ("Illegal function call" for n < 0).
 Text text_left(TextView text, int n);
 // The last n characters ("Illegal function call" for n < 0).
@@ -119,6 +138,30 @@ inline TextView text_trim_right_view(TextView text) {
 
 inline TextView text_trim_view(TextView text) {
   return text_trim_left_view(text_trim_right_view(text));
+}
+
+inline int TextBlanks::find_blank(TextView part) const {
+  if (part.empty()) return 0;
+  const size_t at = static_cast<size_t>(part.data() - line_.data());
+  if (at >= 64) [[unlikely]]
+    return text_find(part, " ");
+  // The first marked blank from the part's start on (64 where none is): the
+  // answer where it falls in the part, or where the marks hold the whole part.
+  const size_t first = static_cast<size_t>(std::countr_zero(blanks_ >> at));
+  if (first < part.size() && at + first < 64) return static_cast<int>(first) + 1;
+  return at + part.size() <= 64 ? 0 : text_find(part, " ");
+}
+
+inline int TextBlanks::find_double_blank(TextView part) const {
+  if (part.empty()) return 0;
+  const size_t at = static_cast<size_t>(part.data() - line_.data());
+  if (at >= 64) [[unlikely]]
+    return text_find(part, "  ");
+  // The same for the first marked pair, which lies in the part where its
+  // second blank does.
+  const size_t first = static_cast<size_t>(std::countr_zero(pairs_ >> at));
+  if (first + 1 < part.size() && at + first < 64) return static_cast<int>(first) + 1;
+  return at + part.size() <= 64 ? 0 : text_find(part, "  ");
 }
 
 }  // namespace rt

@@ -99,6 +99,46 @@ TEST(Trims, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kTrimBytes, expect_trims_agree);
 }
 
+using BlankMarks = uint64_t(const char*, size_t);
+
+const ScanForm<BlankMarks> kBlankMarksForms[] = {
+#if defined(__SSE2__)
+    {"sse2", rt::scan::blank_marks_sse2},
+#endif
+#if BBS_HAVE_AVX2_PATH
+    {"avx2", rt::scan::blank_marks_avx2, true},
+#endif
+    {"chosen", rt::scan::blank_marks},
+};
+
+// Every form marks the blanks the plain one marks, in a text of up to 64
+// bytes; a longer input is marked in its first 64.
+void expect_blank_marks_agree(EdgeBuffer<uint8_t>& bytes) {
+  const char* t = reinterpret_cast<const char*>(bytes.data());
+  const size_t n = std::min<size_t>(bytes.size(), 64);
+  const uint64_t expected = rt::scan::blank_marks_bytewise(t, n);
+  for_each_form(kBlankMarksForms,
+                [&](BlankMarks* marks) { ASSERT_EQ(marks(t, n), expected) << "length " << n; });
+}
+
+TEST(BlankMarks, forms_agree_at_the_edges) {
+  testing_support::for_each_edge_input(kTrimBytes, expect_blank_marks_agree);
+}
+
+TEST(BlankMarks, forms_agree_on_random_input) {
+  testing_support::for_each_random_input(kTrimBytes, expect_blank_marks_agree);
+}
+
+// The plain form itself: a bit for each blank, none beyond the text.
+TEST(BlankMarks, marks_each_blank_and_nothing_past_the_end) {
+  const std::string text = std::string(" a  b") + std::string(58, 'x') + " ";
+  ASSERT_EQ(text.size(), 64u);
+  const uint64_t marks = 0b1101u | uint64_t{1} << 63;
+  EXPECT_EQ(rt::scan::blank_marks_bytewise(text.data(), 64), marks);
+  EXPECT_EQ(rt::scan::blank_marks_bytewise(text.data(), 63), marks & ~(uint64_t{1} << 63));
+  EXPECT_EQ(rt::scan::blank_marks_bytewise(text.data(), 0), 0u);
+}
+
 // A form of first_match and the texts it takes: those with at least
 // fewest_starts places to start.
 struct FirstMatchForm {

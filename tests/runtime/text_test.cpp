@@ -129,6 +129,46 @@ TEST(TextFind, agrees_with_a_plain_search_at_every_position) {
   });
 }
 
+// Every part of lines about 64 characters long, blanks and double blanks in
+// every place (the first marks end at the 64th character): the searches of
+// the line's marks find " " and "  " where text_find does in the part.
+TEST(TextBlanks, each_part_is_searched_as_text_find_searches_it) {
+  const uint8_t kLineBytes[] = {' ', ' ', ' ', 'a', 'b', 0x00, 0xA0};
+  std::vector<std::string> lines;
+  for (size_t n : {size_t{0}, size_t{1}, size_t{31}, size_t{33}, size_t{63}, size_t{64}, size_t{65},
+                   size_t{80}, size_t{130}}) {
+    for (int draw = 0; draw < 40; ++draw) {
+      std::string line(n, 'x');
+      for (char& c : line) c = static_cast<char>(testing_support::random_byte_of(kLineBytes));
+      lines.push_back(line);
+    }
+  }
+  // The first blank or double blank next to the 64th character, or beyond it.
+  for (size_t at : {size_t{62}, size_t{63}, size_t{64}, size_t{70}}) {
+    for (const char* blanks : {" ", "  "}) {
+      lines.push_back(std::string(at, 'x') + blanks + std::string(10, 'x'));
+      lines.push_back(std::string(at, 'x') + blanks);
+    }
+  }
+  for (const std::string& line : lines) {
+    const rt::TextBlanks blanks(line);
+    const rt::TextView view(line);
+    const size_t n = line.size();
+    for (size_t from = 0; from <= n; ++from) {
+      for (size_t count : {size_t{1}, size_t{2}, size_t{31}, n - from}) {
+        const rt::TextView part = view.substr(from, count);
+        SCOPED_TRACE(shown(line) + " from " + std::to_string(from) + " count " +
+                     std::to_string(part.size()));
+        ASSERT_EQ(blanks.find_blank(part), rt::text_find(part, " "));
+        ASSERT_EQ(blanks.find_double_blank(part), rt::text_find(part, "  "));
+      }
+    }
+    // The empty part that text_mid_view gives past the end.
+    EXPECT_EQ(blanks.find_blank(rt::TextView()), 0);
+    EXPECT_EQ(blanks.find_double_blank(rt::TextView()), 0);
+  }
+}
+
 TEST(TextCut, left_right_and_mid) {
   struct Row {
     const char* text;
