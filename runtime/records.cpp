@@ -19,18 +19,18 @@ namespace {
 
 // Copies a whole record out of the read-ahead (the two do not overlap): 17 to
 // 64 bytes as a block of 16 or 32 from each end, which may overlap each
-// other, without a loop (a caller log's records are 64); a longer one sixteen
-// bytes a step, the last step ending where the record ends. Inline for the
-// records of a log.
+// other, without a loop; a longer one sixteen bytes a step, the last step
+// ending where the record ends. Inline for the records of a log, whose 64
+// bytes are the size tested first.
 inline void copy_record(char* to, const char* from, size_t n) {
-  if (n <= 16) {
+  if (n - 33 < 32) {  // 33 to 64
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+  } else if (n <= 16) {
     std::memcpy(to, from, n);
   } else if (n <= 32) {
     std::memcpy(to, from, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n <= 64) {
-    std::memcpy(to, from, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
   } else {
     for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);
