@@ -166,11 +166,19 @@ size_t trimmed_start_words(const char* t, size_t n) {
 }
 
 // Most texts a trim is given have none or one blank at that end: two bytes
-// tell, and only a longer run is taken a word at a time.
+// tell, and only a longer run is taken a block at a time (at the end, a
+// vector block where the machine has one).
 size_t trimmed_end(const char* t, size_t n) {
   if (n == 0 || t[n - 1] != ' ') return n;
   if (n == 1 || t[n - 2] != ' ') return n - 1;
+#if BBS_HAVE_AVX2_PATH
+  if (simd::has_avx2) return trimmed_end_avx2(t, n - 2);
+#endif
+#if defined(__SSE2__)
+  return trimmed_end_sse2(t, n - 2);
+#else
   return trimmed_end_words(t, n - 2);
+#endif
 }
 
 size_t trimmed_start(const char* t, size_t n) {
@@ -239,6 +247,32 @@ uint64_t blank_marks(const char* t, size_t n) {
   return blank_marks_bytewise(t, n);
 #endif
 }
+
+// ---- trimmed_end in vector blocks ----
+
+#if defined(__SSE2__)
+// Sixteen bytes a step from the end (the blanks after a record's text fill a
+// block or two), then by words; a block's trailing blanks are the leading
+// marks of its high bits.
+size_t trimmed_end_sse2(const char* t, size_t n) {
+  for (; n >= 16; n -= 16) {
+    const uint32_t blanks = static_cast<uint32_t>(blank_bits16(t + n - 16));
+    if (blanks != 0xFFFF) return n - static_cast<size_t>(std::countl_zero(~blanks << 16));
+  }
+  return trimmed_end_words(t, n);
+}
+#endif
+
+#if BBS_HAVE_AVX2_PATH
+// Thirty-two bytes a step from the end, then by blocks of 16.
+BBS_AVX2 size_t trimmed_end_avx2(const char* t, size_t n) {
+  for (; n >= 32; n -= 32) {
+    const uint32_t blanks = static_cast<uint32_t>(blank_bits32(t + n - 32));
+    if (blanks != 0xFFFFFFFF) return n - static_cast<size_t>(std::countl_zero(~blanks));
+  }
+  return trimmed_end_sse2(t, n);
+}
+#endif
 
 // ---- first_match ----
 

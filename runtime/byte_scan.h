@@ -39,6 +39,12 @@ size_t trimmed_start(const char* t, size_t n);
 // other.
 size_t trimmed_end_bytewise(const char* t, size_t n);
 size_t trimmed_end_words(const char* t, size_t n);
+#if defined(__SSE2__)
+size_t trimmed_end_sse2(const char* t, size_t n);
+#endif
+#if BBS_HAVE_AVX2_PATH
+size_t trimmed_end_avx2(const char* t, size_t n);
+#endif
 size_t trimmed_start_bytewise(const char* t, size_t n);
 size_t trimmed_start_words(const char* t, size_t n);
 

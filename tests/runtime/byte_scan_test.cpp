@@ -57,6 +57,12 @@ using Trim = size_t(const char*, size_t);
 
 const ScanForm<Trim> kTrimmedEndForms[] = {
     {"words", rt::scan::trimmed_end_words},
+#if defined(__SSE2__)
+    {"sse2", rt::scan::trimmed_end_sse2},
+#endif
+#if BBS_HAVE_AVX2_PATH
+    {"avx2", rt::scan::trimmed_end_avx2, true},
+#endif
     {"chosen", rt::scan::trimmed_end},
 };
 const ScanForm<Trim> kTrimmedStartForms[] = {
