@@ -42,8 +42,43 @@ TextView time_cut(TextView record, const rt::TextPattern& time_end) {
 TextView upload_time(TextView cut, std::array<char, kTimeLength>& padded) {
   if (rt::text_length(cut) != kTimeLength - 1) return cut;
   padded[0] = '0';
-  std::copy(cut.begin(), cut.end(), padded.begin() + 1);
+  std::memcpy(padded.data() + 1, cut.data(), kTimeLength - 1);
   return TextView(padded.data(), kTimeLength);
+}
+
+// Copies the bytes of one Word.
+template <typename Word>
+void copy_word(char* to, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
+// Copies a part of a record (up to its 64 bytes) into the scan's own storage:
+// a block from each end of the widest size that fits, which may overlap each
+// other, without a call (the names the scan copies are short).
+[[gnu::always_inline]] inline void copy_record_part(char* to, TextView part) {
+  const char* from = part.data();
+  const size_t n = part.size();
+  if (n >= 16) {
+    if (n >= 32) {
+      copy_word<std::array<char, 32>>(to, from);
+      copy_word<std::array<char, 32>>(to + n - 32, from + n - 32);
+    } else {
+      copy_word<std::array<char, 16>>(to, from);
+      copy_word<std::array<char, 16>>(to + n - 16, from + n - 16);
+    }
+  } else if (n >= 8) {
+    copy_word<uint64_t>(to, from);
+    copy_word<uint64_t>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    copy_word<uint32_t>(to, from);
+    copy_word<uint32_t>(to + n - 4, from + n - 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
 }
 
 // The upload directory followed by the file name, as text_concat gives it
@@ -53,7 +88,7 @@ TextView join_path(TextView directory, TextView file_name, Text& path) {
   if (directory.size() + file_name.size() > static_cast<size_t>(rt::kMaxTextLength)) {
     rt::run_error(rt::kIllegalFunctionCall);
   }
-  std::copy(file_name.begin(), file_name.end(), path.begin() + directory.size());
+  copy_record_part(path.data() + directory.size(), file_name);
   return TextView(path.data(), directory.size() + file_name.size());
 }
 
@@ -211,7 +246,7 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
     int p = found.first;
     if (p > 0) {
       const TextView name = rt::text_trim_view(rt::text_left_view(record_text, p - 1));
-      std::copy(name.begin(), name.end(), uploader_bytes.begin());
+      copy_record_part(uploader_bytes.data(), name);
       uploader = TextView(uploader_bytes.data(), name.size());
       if (may_break_the_log(record_text, 0, static_cast<size_t>(p - 1))) [[unlikely]]
         mend_caller_text(uploader_bytes.data(), uploader.size());

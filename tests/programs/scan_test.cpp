@@ -138,6 +138,25 @@ TEST_F(ScanTest, record_rules) {
   }
 }
 
+// The scan copies the uploader and the file name into its own storage a block
+// at a time: names of every length a record holds come out whole.
+TEST_F(ScanTest, names_of_every_length_are_copied_whole) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  // Up to 57 characters before " from X"; up to 39 between a blank and the
+  // upload marker with its time.
+  for (size_t n = 1; n <= 57; ++n) {
+    SCOPED_TRACE(n);
+    g_entries.clear();
+    const std::string uploader = letters.substr(0, n);
+    const std::string name = letters.substr(n % 20, std::min<size_t>(n, 39));
+    files.files[kCallersName] =
+        records({uploader + " from X", " " + name + " >> uploaded << 01:00 AM"});
+    ASSERT_EQ(scan(), 1);
+    EXPECT_EQ(g_entries[0].path, kDirectory + name);
+    EXPECT_EQ(g_entries[0].uploader, uploader);
+  }
+}
+
 TEST_F(ScanTest, only_whole_records_are_read) {
   const std::string upload = record(" A.ZIP >> uploaded << 01:00 AM x");
   struct SizeCase {
