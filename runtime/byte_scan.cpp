@@ -326,11 +326,15 @@ bool same_short_bytes(const char* a, const char* b, size_t n) {
 // The first candidate start of mask (starts from base) whose middle bytes match
 // too, for a pattern of four bytes or more. A middle of up to 16 bytes (the
 // markers, a file name) is compared without a call, so the loop needs no
-// frame of its own.
+// frame of its own; where the caller knows the middle is no longer
+// (kShortMiddle), the longer one's call is not even there.
+template <bool kShortMiddle = false>
 [[gnu::always_inline]] inline const char* first_confirmed_at(uint64_t mask, const char* base,
                                                              std::string_view pattern) {
   const size_t middle = pattern.size() - 2;
-  if (middle > 16) return first_confirmed_long(mask, base, pattern);
+  if constexpr (!kShortMiddle) {
+    if (middle > 16) return first_confirmed_long(mask, base, pattern);
+  }
   for (; mask != 0; mask &= mask - 1) {
     const char* at = base + std::countr_zero(mask);
     if (same_short_bytes(at + 1, pattern.data() + 1, middle)) return at;
@@ -687,11 +691,17 @@ TextFinds each_position(const char* t, size_t n, const std::string_view* pattern
 
 #if BBS_HAVE_AVX2_PATH
 // The positions of the first matches among the candidates of both masks
-// (starts from t), where either holds one.
+// (starts from t), where either holds one. Where both patterns' middles are
+// short (kShortMiddles: the markers), the compares make no call, and this
+// keeps no registers of its caller.
+template <bool kShortMiddles>
 [[gnu::noinline]] TextFinds confirmed_pair(uint64_t first_mask, uint64_t second_mask, const char* t,
                                            const std::string_view* patterns) {
-  return {first_mask != 0 ? position(first_confirmed_at(first_mask, t, patterns[0]), t) : 0,
-          second_mask != 0 ? position(first_confirmed_at(second_mask, t, patterns[1]), t) : 0};
+  return {
+      first_mask != 0 ? position(first_confirmed_at<kShortMiddles>(first_mask, t, patterns[0]), t)
+                      : 0,
+      second_mask != 0 ? position(first_confirmed_at<kShortMiddles>(second_mask, t, patterns[1]), t)
+                       : 0};
 }
 
 // The pair's patterns are tested on their two ends only, as one of two bytes
@@ -701,7 +711,9 @@ constexpr Span kPairSpan = Span::kTwoBytes;
 
 // Both patterns, longer than three bytes, in a text of 32 to 64 starts for
 // each, as search_avx2 looks for one: the candidates of both in one pass over
-// the text, and the rare text that holds one of them confirmed out of line.
+// the text, and the rare text that holds one of them confirmed out of line
+// (kShortMiddles: both patterns are at most 18 bytes long).
+template <bool kShortMiddles>
 [[gnu::noinline]] BBS_AVX2 TextFinds pair_search_avx2(const char* t, size_t n,
                                                       const std::string_view* patterns) {
   const std::string_view first = patterns[0];
@@ -720,7 +732,7 @@ constexpr Span kPairSpan = Span::kTwoBytes;
   const uint64_t b_mask =
       candidates32<kPairSpan>(t, b) | uint64_t{candidates32<kPairSpan>(t + b_back, b)} << b_back;
   if ((a_mask | b_mask) == 0) return {0, 0};
-  return confirmed_pair(a_mask, b_mask, t, patterns);
+  return confirmed_pair<kShortMiddles>(a_mask, b_mask, t, patterns);
 }
 #endif
 
@@ -728,7 +740,10 @@ constexpr Span kPairSpan = Span::kTwoBytes;
 
 PairSearch pair_search(size_t first_size, size_t second_size) {
 #if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2 && first_size > 3 && second_size > 3) return pair_search_avx2;
+  if (simd::has_avx2 && first_size > 3 && second_size > 3) {
+    if (first_size <= 18 && second_size <= 18) return pair_search_avx2<true>;
+    return pair_search_avx2<false>;
+  }
 #endif
   static_cast<void>(first_size);
   static_cast<void>(second_size);

@@ -278,6 +278,7 @@ const std::pair<std::string, std::string> kPatternPairs[] = {
      "b",
      "abab"},
     {"abcab", std::string(17, 'a') + "b"},
+    {std::string(18, 'a') + "b", "abcab"},  // a middle compared by the longer compare
     {"ab", "aab"},
     {"\x80", "abcab"},
 };
