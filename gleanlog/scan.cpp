@@ -130,13 +130,15 @@ uint64_t record_word(TextView record, size_t i) {
 
 // Whether the record's bytes from..to may hold a byte that would break the log:
 // the words that hold them are tested whole, so a byte next to the part may
-// make the answer yes as well, which only costs the mending a look.
+// make the answer yes as well, which only costs the mending a look. The
+// parts are a few words long: a word at a time, each answering at once (a
+// loop the compiler leaves as it is, rather than setting up vector blocks
+// for it).
 bool may_break_the_log(TextView record, size_t from, size_t to) {
-  uint64_t found = 0;
   for (size_t i = from - from % kWord; i < to; i += kWord) {
-    found |= mark_may_break(record_word(record, i));
+    if ((mark_may_break(record_word(record, i)) & kHighBits) != 0) return true;
   }
-  return (found & kHighBits) != 0;
+  return false;
 }
 
 // Replaces each byte of text that would break the log.
@@ -173,15 +175,20 @@ void check_upload(TextView record_text, size_t name_end, TextView cut, TextView 
   // The file name, with the blanks around it, is the record's first name_end
   // bytes; the time's cut is a part of the record, or empty. One pass over the
   // words of the name finds both the bytes that may break the log and the
-  // small letters.
+  // small letters, those of the last word (which may run past the name) for
+  // the name's bytes alone.
   uint64_t may_break = 0;
   uint64_t small_letters = 0;
-  for (size_t i = 0; i < name_end; i += kWord) {
+  size_t i = 0;
+  for (; i + kWord <= name_end; i += kWord) {
     const uint64_t bytes = record_word(record_text, i);
-    const uint64_t in_name =
-        name_end - i >= kWord ? ~uint64_t{0} : ~uint64_t{0} >> 8 * (kWord - (name_end - i));
     may_break |= mark_may_break(bytes);
-    small_letters |= mark_small_letters(bytes) & in_name;
+    small_letters |= mark_small_letters(bytes);
+  }
+  if (i < name_end) {
+    const uint64_t bytes = record_word(record_text, i);
+    may_break |= mark_may_break(bytes);
+    small_letters |= mark_small_letters(bytes) & ~uint64_t{0} >> 8 * (kWord - (name_end - i));
   }
   const size_t cut_from = cut.empty() ? 0 : static_cast<size_t>(cut.data() - record_text.data());
   if ((may_break & kHighBits) != 0 ||
