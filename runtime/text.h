@@ -77,6 +77,9 @@ class TextBlanks {
   TextView line_;    // the line
   uint64_t blanks_;  // bit i set where character i + 1 is a blank, for the first 64
   uint64_t pairs_;   // bit i set where characters i + 1 and i + 2 are both blanks
+  // text_find(part, pattern), for the pattern whose starts marks holds, width
+  // characters long.
+  int find_marked(TextView part, uint64_t marks, size_t width, TextView pattern) const;
 };
 // The first n characters ("Illegal function call" for n < 0).
 Text text_left(TextView text, int n);
@@ -140,28 +143,26 @@ inline TextView text_trim_view(TextView text) {
   return text_trim_left_view(text_trim_right_view(text));
 }
 
-inline int TextBlanks::find_blank(TextView part) const {
+inline int TextBlanks::find_marked(TextView part, uint64_t marks, size_t width,
+                                   TextView pattern) const {
   if (part.empty()) return 0;
   const size_t at = static_cast<size_t>(part.data() - line_.data());
   if (at >= 64) [[unlikely]]
-    return text_find(part, " ");
-  // The first marked blank from the part's start on (64 where none is): the
-  // answer where it falls in the part, or where the marks hold the whole part.
-  const size_t first = static_cast<size_t>(std::countr_zero(blanks_ >> at));
-  if (first < part.size() && at + first < 64) return static_cast<int>(first) + 1;
-  return at + part.size() <= 64 ? 0 : text_find(part, " ");
+    return text_find(part, pattern);
+  // The first mark from the part's start on (64 where none is): the answer
+  // where the pattern falls in the part, or none where the marks hold the
+  // whole part; a part that reaches beyond them is searched.
+  const size_t first = static_cast<size_t>(std::countr_zero(marks >> at));
+  if (first + width <= part.size() && at + first < 64) return static_cast<int>(first) + 1;
+  return at + part.size() <= 64 ? 0 : text_find(part, pattern);
+}
+
+inline int TextBlanks::find_blank(TextView part) const {
+  return find_marked(part, blanks_, 1, " ");
 }
 
 inline int TextBlanks::find_double_blank(TextView part) const {
-  if (part.empty()) return 0;
-  const size_t at = static_cast<size_t>(part.data() - line_.data());
-  if (at >= 64) [[unlikely]]
-    return text_find(part, "  ");
-  // The same for the first marked pair, which lies in the part where its
-  // second blank does.
-  const size_t first = static_cast<size_t>(std::countr_zero(pairs_ >> at));
-  if (first + 1 < part.size() && at + first < 64) return static_cast<int>(first) + 1;
-  return at + part.size() <= 64 ? 0 : text_find(part, "  ");
+  return find_marked(part, pairs_, 2, "  ");
 }
 
 }  // namespace rt
