@@ -111,54 +111,31 @@ void refuse_uncut_line(rt::TextView line, float line_number) {
 }
 
 void write_bulletin_heading(int channel, const BulletinConfig& config) {
-  rt::PrintSink& welcome = rt::file_sink(channel);
-  rt::print_text(welcome, config.attribute_4);
-  rt::print_text(welcome, config.board_name);
-  rt::print_text(welcome, " Welcomes you to the Who uploaded what Bulletin!");
-  rt::print_end_line(welcome);
+  rt::print_line(rt::file_sink(channel), config.attribute_4, config.board_name,
+                 " Welcomes you to the Who uploaded what Bulletin!");
 
   write_empty_line(channel);
 
   // The count rule of the configuration: 2.5 writes two lines. The reader keeps
   // the count at 10 or below; the bound guards a record made by other means.
   for (float i = 1; i <= config.header_count && i <= kConfigListSize; i = i + 1) {
-    rt::PrintSink& header = rt::file_sink(channel);
-    rt::print_text(header, config.header_lines[static_cast<size_t>(i)]);
-    rt::print_end_line(header);
+    rt::print_line(rt::file_sink(channel), config.header_lines[static_cast<size_t>(i)]);
   }
 
   write_empty_line(channel);
   write_rule(channel, config);
 
-  rt::PrintSink& heading = rt::file_sink(channel);
-  rt::print_text(heading, config.attribute_3);
-  rt::print_text(heading, "     Uploaded file");
-  rt::print_tab(heading, 38);
-  rt::print_text(heading, "Uploader");
-  rt::print_tab(heading, 55);
-  rt::print_text(heading, "DATE");
-  rt::print_tab(heading, 72);
-  rt::print_text(heading, "TIME");
-  rt::print_end_line(heading);
+  rt::print_line(rt::file_sink(channel), config.attribute_3, "     Uploaded file", rt::Tab{38},
+                 "Uploader", rt::Tab{55}, "DATE", rt::Tab{72}, "TIME");
 
   write_empty_line(channel);
   write_rule(channel, config);
 }
 
 void write_bulletin_row(int channel, const BulletinConfig& config, const UploadColumns& columns) {
-  rt::PrintSink& bulletin = rt::file_sink(channel);
-  rt::print_text(bulletin, config.attribute_1);
-  rt::print_text(bulletin, columns.file);
-  rt::print_tab(bulletin, 33);
-  rt::print_text(bulletin, config.attribute_2);
-  rt::print_text(bulletin, columns.uploader);
-  rt::print_tab(bulletin, 55);
-  rt::print_text(bulletin, config.attribute_3);
-  rt::print_text(bulletin, columns.date);
-  rt::print_tab(bulletin, 69);
-  rt::print_text(bulletin, config.attribute_4);
-  rt::print_text(bulletin, columns.time);
-  rt::print_end_line(bulletin);
+  rt::print_line(rt::file_sink(channel), config.attribute_1, columns.file, rt::Tab{33},
+                 config.attribute_2, columns.uploader, rt::Tab{55}, config.attribute_3,
+                 columns.date, rt::Tab{69}, config.attribute_4, columns.time);
 }
 
 void show_progress(float line_counter) {

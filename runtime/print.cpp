@@ -19,9 +19,6 @@ namespace {
 // A text item of this length or more never fits on a limited line.
 constexpr size_t kLongItem = 256;
 
-// The most blanks of a tab that print_tab stores in the room in one go.
-constexpr unsigned kShortTab = 32;
-
 // The screen's sink: the cursor column, 80 columns, screen_put_char's rules.
 // It lends no room: its text goes straight to screen_put_text.
 class ScreenSink final : public PrintSink {
@@ -464,14 +461,14 @@ void print_number(PrintSink& sink, double value) {
   print_text(sink, double_chars(value).view());
 }
 
-// On a disk file a tab to a column not yet passed, at most kShortTab blanks
+// On a disk file a tab to a column not yet passed, at most 32 blanks
 // ahead, is one fill of the room; any other tab moves by move_to_column.
 void print_tab(PrintSink& sink, int n) {
   PrintRoom& room = sink.room();
   // Counted in unsigned: a column already passed gives a large count.
   const unsigned blanks = static_cast<unsigned>(n) - 1u - room.column;
-  if (blanks <= kShortTab && n <= kUnlimitedWidth && room_takes(room, kShortTab)) {
-    fill_blanks_in_block(room.next, kShortTab);  // a fixed length: two stores
+  if (blanks <= detail::kShortTab && n <= kUnlimitedWidth && room_takes(room, detail::kShortTab)) {
+    fill_blanks_in_block(room.next, detail::kShortTab);  // a fixed length: two stores
     room.next += blanks;
     room.column = static_cast<uint8_t>(room.column + blanks);
     return;

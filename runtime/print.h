@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "runtime/column_scan.h"
 #include "runtime/text.h"
 
 namespace rt {
@@ -74,11 +76,103 @@ void print_tab(PrintSink& sink, int n);
 // The end of the statement: the sink's line end.
 void print_end_line(PrintSink& sink);
 
+// A tab item of print_line: print_tab's move to the column.
+struct Tab {
+  int column;  // the column to move to, as print_tab's n
+};
+// A print statement of text and tab items that ends the line: the bytes of
+// print_text or print_tab of each item in turn, then print_end_line. On a disk
+// file whose room holds the whole line, the items are stored there together.
+// Example: print_line(sink, "A", Tab{5}, "B") writes "A   B" and CR LF on a file.
+template <typename... Items>
+void print_line(PrintSink& sink, const Items&... items);
+
 // The characters of a number item: sign position, digits, one trailing blank.
 // Examples: format_number(1) is " 1 "; format_number(-5) is "-5 ";
 // format_number(1e7f) is " 1E+07 "; format_number(0.5f) is " .5 ".
 Text format_number(int32_t value);
 Text format_number(float value);
 Text format_number(double value);
+
+// ---- the inline parts of print_line ----
+
+namespace detail {
+
+// The most blanks of a tab that are stored into the room in one go.
+constexpr unsigned kShortTab = 32;
+
+// The most bytes an item stores into the room: a text its own, a tab the
+// blanks it stores at once.
+inline size_t most_bytes(TextView text) {
+  return text.size();
+}
+inline size_t most_bytes(Tab) {
+  return kShortTab;
+}
+
+// A line on its way into a room: where its next byte goes and its column, kept
+// apart from the room's until the whole line is stored.
+struct LineInRoom {
+  char* next;       // where the next byte goes
+  unsigned column;  // the column, 0 for column 1, not yet in 8 bits
+};
+
+// Stores a text; false when it holds a byte below 20h, whose column the
+// items' own rules count.
+inline bool store_item(LineInRoom& line, TextView text) {
+  if (!copy_printable(line.next, text.data(), text.size())) return false;
+  line.next += text.size();
+  line.column += unsigned(text.size());
+  return true;
+}
+
+// Stores a tab's blanks; false for a tab to a column already passed, more
+// than kShortTab blanks ahead, or beyond the line's 255 columns.
+inline bool store_item(LineInRoom& line, Tab tab) {
+  // Counted in unsigned: a column already passed gives a large count. A target
+  // inside the line and at most kShortTab ahead keeps the column below 256.
+  const unsigned blanks = unsigned(tab.column) - 1u - line.column;
+  if (blanks > kShortTab || tab.column > kUnlimitedWidth) return false;
+  fill_blanks_in_block(line.next, kShortTab);  // a fixed length: two stores
+  line.next += blanks;
+  line.column += blanks;
+  return true;
+}
+
+// The items one at a time, then the line end: the way of a line that the room
+// cannot take whole, or whose items need the column counted. Out of line.
+inline void print_item(PrintSink& sink, TextView text) {
+  print_text(sink, text);
+}
+inline void print_item(PrintSink& sink, Tab tab) {
+  print_tab(sink, tab.column);
+}
+template <typename... Items>
+[[gnu::noinline, gnu::cold]] void print_items_and_end(PrintSink& sink, const Items&... items) {
+  (print_item(sink, items), ...);
+  print_end_line(sink);
+}
+
+}  // namespace detail
+
+// The line stored into the room when its longest form fits there with a byte
+// to spare (then the sink is a disk file's: 255 wide, CR LF), and every item
+// is stored by the plain rule; else item by item. A line given up half-way
+// leaves the room as it was: its bytes so far are written over.
+template <typename... Items>
+inline void print_line(PrintSink& sink, const Items&... items) {
+  PrintRoom& room = sink.room();
+  const size_t most = (size_t{2} + ... + detail::most_bytes(items));
+  if (most < size_t(room.end - room.next)) {
+    detail::LineInRoom line{room.next, room.column};
+    if ((detail::store_item(line, items) && ...)) {
+      std::memcpy(line.next, "\r\n", 2);
+      room.next = line.next + 2;
+      room.column = 0;
+      return;
+    }
+  }
+  detail::print_items_and_end(sink, items...);
+}
 
 }  // namespace rt

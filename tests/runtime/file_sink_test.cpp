@@ -166,6 +166,124 @@ TEST_F(TextFileTest, print_items_give_the_plain_bytes_and_column_wherever_they_l
   EXPECT_EQ(file("OUT.TXT"), model.out);
 }
 
+// A print line's items one at a time, as the line must give them.
+void print_item(rt::PrintSink& sink, const std::string& text) {
+  rt::print_text(sink, text);
+}
+void print_item(rt::PrintSink& sink, rt::Tab tab) {
+  rt::print_tab(sink, tab.column);
+}
+template <typename... Items>
+void print_items_one_by_one(rt::PrintSink& sink, const Items&... items) {
+  (print_item(sink, items), ...);
+  rt::print_end_line(sink);
+}
+
+// Tabs in a print line on a file, where the line's own column must agree with
+// the sink's: after control bytes, past 255 columns, behind the column.
+TEST_F(TextFileTest, print_line_tabs_move_as_print_tab_does) {
+  struct Case {
+    const char* name;
+    std::string before;  // the text before the tab
+    int n;
+    std::string expected;  // the bytes of the text and the tab
+  };
+  const std::string x300(300, 'x');
+  const Case cases[] = {
+      {"forward", std::string(10, 'x'), 33, std::string(10, 'x') + std::string(22, ' ')},
+      {"to the column", std::string(32, 'x'), 33, std::string(32, 'x')},
+      {"32 ahead", "", 33, std::string(32, ' ')},
+      {"33 ahead", "", 34, std::string(33, ' ')},
+      {"back", std::string(40, 'x'), 33, std::string(40, 'x') + "\r\n" + std::string(32, ' ')},
+      {"past 256", x300, 33, x300 + "\r\n" + std::string(32, ' ')},
+      {"wrapped before", std::string(270, 'x'), 33, std::string(270, 'x') + std::string(18, ' ')},
+      // 290 characters leave the column at 35; 300 is column 45 of a line.
+      {"beyond 255, wrapped", std::string(290, 'x'), 300,
+       std::string(290, 'x') + std::string(10, ' ')},
+      {"after a CR", "abc\rde", 5, "abc\rde  "},
+      {"after control bytes", "ab\x01\x1b\tc", 5, "ab\x01\x1b\tc "},
+      {"zero", "", 0, ""},
+      {"negative", "xxxxx", -7, "xxxxx\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+    rt::print_line(rt::file_sink(1), c.before, rt::Tab{c.n}, "y");
+    rt::file_close({1});
+    EXPECT_EQ(file("OUT.TXT"), c.expected + "y\r\n");
+  }
+}
+
+// A bulletin-like line that ends at every place near the end of the write
+// buffer, and one that runs past it: the same bytes wherever it lands.
+TEST_F(TextFileTest, print_line_near_the_room_end_gives_the_same_bytes) {
+  const std::string line = "{C1GAME4179.ZIP" + std::string(17, ' ') + "{C2TOM WOLFE" +
+                           std::string(10, ' ') + "{C312-21-2026 {C408:48 PM\r\n";
+  for (size_t left = 0; left <= 200; ++left) {
+    SCOPED_TRACE(left);
+    const std::string filler = std::string(64 * 1024 - left - 2, 'f') + "\r\n";
+    rt::file_open("OUT.TXT", 1, -1, OpenMode::Output);
+    rt::PrintSink& sink = rt::file_sink(1);
+    rt::print_text(sink, filler);
+    rt::print_line(sink, "{C1", "GAME4179.ZIP", rt::Tab{33}, "{C2", "TOM WOLFE", rt::Tab{55}, "{C3",
+                   "12-21-2026", rt::Tab{69}, "{C4", "08:48 PM");
+    rt::print_line(sink, "{C1", "GAME4179.ZIP", rt::Tab{33}, "{C2", "TOM WOLFE", rt::Tab{55}, "{C3",
+                   "12-21-2026", rt::Tab{69}, "{C4", "08:48 PM");
+    rt::file_close({1});
+    ASSERT_EQ(file("OUT.TXT"), filler + line + line);
+  }
+}
+
+// Random lines of several shapes (texts with control bytes, long ones, tabs
+// ahead, behind and out of the line), some after a text already on the line,
+// many blocks long: a print line gives what its items give one at a time.
+TEST_F(TextFileTest, print_line_gives_the_bytes_of_its_items_one_at_a_time) {
+  rt::file_open("LINE.TXT", 1, -1, OpenMode::Output);
+  rt::file_open("ITEMS.TXT", 2, -1, OpenMode::Output);
+  rt::PrintSink& line = rt::file_sink(1);
+  rt::PrintSink& items = rt::file_sink(2);
+  std::mt19937 random(29);
+  auto below = [&](unsigned n) { return int(random() % n); };
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 .:\\";
+  auto text = [&] {
+    std::string t(size_t(below(below(8) == 0 ? 40 : 16)), 'x');
+    for (char& c : t) c = below(60) == 0 ? "\r\n\x01\x1b"[below(4)] : alphabet[size_t(below(40))];
+    if (below(100) == 0) t = std::string(size_t(below(600)), 'y');
+    return t;
+  };
+  auto tab = [&] { return rt::Tab{below(8) != 0 ? 1 + below(90) : below(300) - 3}; };
+  for (int lines = 0; lines < 20000; ++lines) {
+    if (below(4) == 0) {
+      const std::string before = text();
+      rt::print_text(line, before);
+      rt::print_text(items, before);
+    }
+    const std::string a = text(), b = text(), c = text(), d = text(), e = text(), f = text(),
+                      g = text(), h = text();
+    const rt::Tab s = tab(), t = tab(), u = tab();
+    switch (below(4)) {
+      case 0:
+        rt::print_line(line, a, b, s, c, d, t, e, f, u, g, h);
+        print_items_one_by_one(items, a, b, s, c, d, t, e, f, u, g, h);
+        break;
+      case 1:
+        rt::print_line(line, a, s, t, b);
+        print_items_one_by_one(items, a, s, t, b);
+        break;
+      case 2:
+        rt::print_line(line, s, a);
+        print_items_one_by_one(items, s, a);
+        break;
+      default:
+        rt::print_line(line);
+        print_items_one_by_one(items);
+        break;
+    }
+  }
+  rt::file_close({1, 2});
+  EXPECT_EQ(file("LINE.TXT"), file("ITEMS.TXT"));
+}
+
 // A flush before the close hands the file whole lines only, so that a program
 // killed at any moment leaves whole lines; a single line longer than the buffer
 // is written as it fills.
