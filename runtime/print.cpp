@@ -53,6 +53,18 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
+// "0000" to "9999", the four digits of each number below 10^4 side by side.
+constexpr auto kDigitQuads = [] {
+  std::array<char, 40000> quads{};
+  for (size_t i = 0; i < 10000; ++i) {
+    quads[4 * i] = static_cast<char>('0' + i / 1000);
+    quads[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+    quads[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    quads[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return quads;
+}();
+
 // The significant digits of a real and its power of ten: value = digits × 10^exponent,
 // without trailing zeros; zero is "0" with exponent 0.
 struct DecimalDigits {
@@ -203,52 +215,43 @@ uint64_t digit_pair(uint64_t value) {
   return pair;
 }
 
-// The leading digit (below 10) or pair of a number, from the whole part of its
-// fixed-point fraction `fraction` (32 bits after the point), and the fraction
-// with that part taken away and the next pair brought above the point.
-uint64_t next_pair(uint64_t& fraction) {
-  fraction = static_cast<uint32_t>(fraction) * uint64_t{100};
-  return digit_pair(fraction >> 32);
+// The four digits of a number below 10^4, "0000" to "9999", as a word.
+uint64_t digit_quad(uint32_t value) {
+  uint32_t quad;
+  std::memcpy(&quad, &kDigitQuads[4 * size_t{value}], 4);
+  return quad;
 }
 
 // The item of a whole number of magnitude below 10^7: sign position, digits
-// and trailing blank: the digits and blank put together in one word and
-// stored at once. The number over 10^(2k) as a fraction rounded up gives its
-// leading digit or pair above the point, and each multiplication by 100 the
-// next pair; the rounding is too small to reach a pair. The longest numbers
-// are looked for first: a counter spends most of its run at its most digits.
-NumberChars whole_chars(int32_t whole, uint32_t magnitude) {
-  const char sign = whole < 0 ? '-' : ' ';
+// and trailing blank, the digits and blank put together in one word and
+// stored at once. The last four digits of five or more are one word of the
+// table, the digits before them a digit, a pair or the last three of a word.
+// The longest numbers are looked for first: a counter spends most of its run
+// at its most digits.
+NumberChars whole_chars(bool negative, uint32_t magnitude) {
+  const char sign = negative ? '-' : ' ';
   uint64_t word;  // the digits and the blank after them
   size_t digits;
   if (magnitude >= 10000) {
+    // magnitude / 10^4: 2^40 / 10^4 rounded up is exact below 10^8.
+    const auto high = static_cast<uint32_t>((uint64_t{magnitude} * 109951163) >> 40);
+    const uint64_t low = digit_quad(magnitude - high * 10000);
     if (magnitude >= 1000000) {
-      // 2^48 / 10^6 rounded up: 32 bits of fraction are too few for three pairs.
-      uint64_t fraction = (magnitude * uint64_t{281474977}) >> 16;
-      word = ('0' + (fraction >> 32)) | (next_pair(fraction) << 8);
-      word |= (next_pair(fraction) << 24) | (next_pair(fraction) << 40) | (uint64_t{' '} << 56);
+      word = (digit_quad(high) >> 8) | (low << 24) | (uint64_t{' '} << 56);
       digits = 7;
+    } else if (magnitude >= 100000) {
+      word = digit_pair(high) | (low << 16) | (uint64_t{' '} << 48);
+      digits = 6;
     } else {
-      uint64_t fraction = magnitude * uint64_t{429497};  // 2^32 / 10^4, rounded up
-      const uint64_t high = fraction >> 32;
-      if (magnitude >= 100000) {
-        word = digit_pair(high) | (next_pair(fraction) << 16);
-        word |= (next_pair(fraction) << 32) | (uint64_t{' '} << 48);
-        digits = 6;
-      } else {
-        word = ('0' + high) | (next_pair(fraction) << 8);
-        word |= (next_pair(fraction) << 24) | (uint64_t{' '} << 40);
-        digits = 5;
-      }
+      word = ('0' + high) | (low << 8) | (uint64_t{' '} << 40);
+      digits = 5;
     }
   } else if (magnitude >= 100) {
-    uint64_t fraction = magnitude * uint64_t{42949673};  // 2^32 / 10^2, rounded up
-    const uint64_t high = fraction >> 32;
     if (magnitude >= 1000) {
-      word = digit_pair(high) | (next_pair(fraction) << 16) | (uint64_t{' '} << 32);
+      word = digit_quad(magnitude) | (uint64_t{' '} << 32);
       digits = 4;
     } else {
-      word = ('0' + high) | (next_pair(fraction) << 8) | (uint64_t{' '} << 24);
+      word = (digit_quad(magnitude) >> 8) | (uint64_t{' '} << 24);
       digits = 3;
     }
   } else if (magnitude >= 10) {
@@ -259,13 +262,6 @@ NumberChars whole_chars(int32_t whole, uint32_t magnitude) {
     digits = 1;
   }
   return NumberChars(sign, word, digits + 2);
-}
-
-// The bits of a single, to compare two exactly (negative zero is not zero).
-uint32_t single_bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
 }
 
 // An integer item: sign position, digits, trailing blank.
@@ -282,15 +278,12 @@ NumberChars integer_chars(int32_t value) {
 // A whole single of at most seven digits (the programs' counters and line
 // numbers) is written as real_chars would write it, without its general path.
 NumberChars single_chars(float value) {
-  // Only a value inside the seven digits is truncated (a NaN fails both tests);
-  // it is whole when the truncation gives back the same bits.
-  if (value > -1e7f && value < 1e7f) {
-    const int32_t whole = static_cast<int32_t>(value);
-    if (single_bits(static_cast<float>(whole)) == single_bits(value)) {
-      const uint32_t magnitude =
-          whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole);
-      return whole_chars(whole, magnitude);
-    }
+  // Only a magnitude inside the seven digits is truncated (a NaN fails the
+  // test); it is whole when the truncation gives it back.
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) return whole_chars(value < 0, whole);
   }
   return real_chars(value, 7, 1e7, 'E');
 }

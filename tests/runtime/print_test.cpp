@@ -80,8 +80,11 @@ TEST(FormatNumber, single_precision) {
       {9999999.0f, " 9999999 "},  // seven digits print in full
       {1e7f, " 1E+07 "},          // ten million switches to scientific
       {-1e7f, "-1E+07 "},
-      {12345678.0f, " 1.234568E+07 "},  // eight digits: seven significant
-      {16777216.0f, " 1.677722E+07 "},  // 2^24
+      {12345678.0f, " 1.234568E+07 "},    // eight digits: seven significant
+      {16777216.0f, " 1.677722E+07 "},    // 2^24
+      {2147483648.0f, " 2.147484E+09 "},  // 2^31, beyond a 32-bit integer
+      {-2147483648.0f, "-2.147484E+09 "},
+      {4294967296.0f, " 4.294967E+09 "},  // 2^32, beyond an unsigned one
       {0.5f, " .5 "},
       {-0.25f, "-.25 "},
       {0.1f, " .1 "},
