@@ -118,7 +118,16 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
 #if defined(__SSE2__)
   // A byte of 20h or more keeps its top bit when 60h is added with saturation.
   const __m128i lift = _mm_set1_epi8(0x60);
-  if (n >= 16) {
+  if (n >= 8) {
+    // Eight to fifteen bytes, most texts of a line: a word at each end (they
+    // may overlap), copied as words and tested together in one register.
+    if (n < 16) [[likely]] {
+      const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+      const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), head);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 8), tail);
+      return _mm_movemask_epi8(_mm_adds_epu8(_mm_unpacklo_epi64(head, tail), lift)) == 0xFFFF;
+    }
     // Sixteen bytes a step, the last step ending where the bytes end (for up
     // to 32 bytes, two steps that may overlap).
     if (n <= 32) {
@@ -140,15 +149,7 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
     all = _mm_and_si128(all, _mm_adds_epu8(last, lift));
     return _mm_movemask_epi8(all) == 0xFFFF;
   }
-  // Four to fifteen bytes: a word at each end (they may overlap), copied as
-  // words and tested together in one register.
-  if (n >= 8) {
-    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
-    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), head);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 8), tail);
-    return _mm_movemask_epi8(_mm_adds_epu8(_mm_unpacklo_epi64(head, tail), lift)) == 0xFFFF;
-  }
+  // Four to seven bytes: a word of four at each end, tested together.
   if (n >= 4) {
     const auto ends = column_scan::copy_end_words<uint32_t>(to, from, n);
     const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(ends.head)),
