@@ -114,7 +114,12 @@ inline bool copy_ends_printable(char* to, const char* from, size_t n) {
 
 }  // namespace column_scan
 
-inline bool copy_printable(char* to, const char* from, size_t n) {
+namespace column_scan {
+
+// copy_printable's copy, giving bits that are all 0 exactly when every byte is
+// of 20h or above: its answer is tested at one place, where a caller that
+// branches on it then branches on these bits.
+inline unsigned copy_giving_low_bits(char* to, const char* from, size_t n) {
 #if defined(__SSE2__)
   // A byte of 20h or more keeps its top bit when 60h is added with saturation.
   const __m128i lift = _mm_set1_epi8(0x60);
@@ -126,7 +131,8 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
       const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 8));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to), head);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 8), tail);
-      return _mm_movemask_epi8(_mm_adds_epu8(_mm_unpacklo_epi64(head, tail), lift)) == 0xFFFF;
+      return 0xFFFFu ^
+             unsigned(_mm_movemask_epi8(_mm_adds_epu8(_mm_unpacklo_epi64(head, tail), lift)));
     }
     // Sixteen bytes a step, the last step ending where the bytes end (for up
     // to 32 bytes, two steps that may overlap).
@@ -135,8 +141,8 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
       const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
-      return _mm_movemask_epi8(
-                 _mm_and_si128(_mm_adds_epu8(head, lift), _mm_adds_epu8(tail, lift))) == 0xFFFF;
+      return 0xFFFFu ^ unsigned(_mm_movemask_epi8(
+                           _mm_and_si128(_mm_adds_epu8(head, lift), _mm_adds_epu8(tail, lift))));
     }
     __m128i all = _mm_set1_epi8(-1);
     for (size_t i = 0; i + 16 < n; i += 16) {
@@ -147,29 +153,35 @@ inline bool copy_printable(char* to, const char* from, size_t n) {
     const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
     all = _mm_and_si128(all, _mm_adds_epu8(last, lift));
-    return _mm_movemask_epi8(all) == 0xFFFF;
+    return 0xFFFFu ^ unsigned(_mm_movemask_epi8(all));
   }
   // Four to seven bytes: a word of four at each end, tested together.
   if (n >= 4) {
-    const auto ends = column_scan::copy_end_words<uint32_t>(to, from, n);
+    const auto ends = copy_end_words<uint32_t>(to, from, n);
     const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(ends.head)),
                                             _mm_cvtsi32_si128(static_cast<int>(ends.tail)));
-    return (_mm_movemask_epi8(_mm_adds_epu8(both, lift)) & 0xFF) == 0xFF;
+    return 0xFFu ^ (unsigned(_mm_movemask_epi8(_mm_adds_epu8(both, lift))) & 0xFFu);
   }
 #else
-  if (n > 16) return copy_printable_bytewise(to, from, n);
-  if (n >= 8) return column_scan::copy_ends_printable<uint64_t>(to, from, n);
-  if (n >= 4) return column_scan::copy_ends_printable<uint32_t>(to, from, n);
+  if (n > 16) return copy_printable_bytewise(to, from, n) ? 0u : 1u;
+  if (n >= 8) return copy_ends_printable<uint64_t>(to, from, n) ? 0u : 1u;
+  if (n >= 4) return copy_ends_printable<uint32_t>(to, from, n) ? 0u : 1u;
 #endif
   if (n >= 2) {
     // Two or three bytes: a pair at each end (they may overlap), tested
     // together as one word of four.
-    const auto ends = column_scan::copy_end_words<uint16_t>(to, from, n);
-    return column_scan::low_byte_bits(uint32_t{ends.head} | uint32_t{ends.tail} << 16) == 0;
+    const auto ends = copy_end_words<uint16_t>(to, from, n);
+    return low_byte_bits(uint32_t{ends.head} | uint32_t{ends.tail} << 16);
   }
-  if (n == 0) return true;
+  if (n == 0) return 0;
   to[0] = from[0];
-  return static_cast<uint8_t>(from[0]) >= 0x20;
+  return static_cast<uint8_t>(from[0]) < 0x20 ? 1u : 0u;
+}
+
+}  // namespace column_scan
+
+inline bool copy_printable(char* to, const char* from, size_t n) {
+  return column_scan::copy_giving_low_bits(to, from, n) == 0;
 }
 
 inline void fill_blanks_in_block(char* to, size_t n) {
