@@ -74,16 +74,40 @@ void BM_RecordGetHostFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordGetHostFiles);
 
-// One bulletin row as POSTMAKR writes it: attribute strings, columns, tab stops.
-void BM_FileSinkBulletinRow(benchmark::State& state) {
+// Bulletin rows on a file of the host, written by write_row, a fresh bulletin
+// now and then (bounded disk use).
+template <typename WriteRow>
+void write_bulletin_rows(benchmark::State& state, WriteRow write_row) {
   bench::TempDir dir;
   bench::BenchRun run(nullptr, platform::make_host_files(dir.path()));
   rt::file_open("BULLET7", 3, -1, rt::OpenMode::Output);
   int64_t rows = 0;
   for (auto _ : state) {
-    rt::PrintSink& sink = rt::file_sink(3);
+    write_row(rt::file_sink(3));
+    if (++rows % 100000 == 0) {
+      rt::file_close({3});
+      rt::file_open("BULLET7", 3, -1, rt::OpenMode::Output);
+    }
+  }
+  rt::file_close({3});
+  state.SetItemsProcessed(state.iterations());
+}
+
+// One bulletin row as POSTMAKR writes it: attribute strings, columns, tab
+// stops, one print line.
+void BM_FileSinkBulletinRow(benchmark::State& state) {
+  write_bulletin_rows(state, [](rt::PrintSink& sink) {
+    rt::print_line(sink, "{C1", "GAME1234.ZIP", rt::Tab{33}, "{C2", "JOHN DOE", rt::Tab{55}, "{C3",
+                   "?\?-?\?-?\?\?\?", rt::Tab{69}, "{C4", "09:41 PM");
+  });
+}
+BENCHMARK(BM_FileSinkBulletinRow);
+
+// The same row item by item, as a line that the room cannot take whole is written.
+void BM_FileSinkBulletinRowItemByItem(benchmark::State& state) {
+  write_bulletin_rows(state, [](rt::PrintSink& sink) {
     rt::print_text(sink, "{C1");
-    rt::print_text(sink, "C:\\BBS\\UPLOADS\\GAME1234.ZIP");
+    rt::print_text(sink, "GAME1234.ZIP");
     rt::print_tab(sink, 33);
     rt::print_text(sink, "{C2");
     rt::print_text(sink, "JOHN DOE");
@@ -94,14 +118,8 @@ void BM_FileSinkBulletinRow(benchmark::State& state) {
     rt::print_text(sink, "{C4");
     rt::print_text(sink, "09:41 PM");
     rt::print_end_line(sink);
-    if (++rows % 100000 == 0) {  // a fresh bulletin now and then: bounded disk use
-      rt::file_close({3});
-      rt::file_open("BULLET7", 3, -1, rt::OpenMode::Output);
-    }
-  }
-  rt::file_close({3});
-  state.SetItemsProcessed(state.iterations());
+  });
 }
-BENCHMARK(BM_FileSinkBulletinRow);
+BENCHMARK(BM_FileSinkBulletinRowItemByItem);
 
 }  // namespace
