@@ -12,15 +12,8 @@ constexpr rt::TextView kSeparator = "  ";
 }  // namespace
 
 void write_upload_line(int channel, const UploadEntry& entry) {
-  rt::PrintSink& sink = rt::file_sink(channel);
-  rt::print_text(sink, entry.path);
-  rt::print_text(sink, kSeparator);
-  rt::print_text(sink, entry.uploader);
-  rt::print_text(sink, kSeparator);
-  rt::print_text(sink, entry.date);
-  rt::print_text(sink, kSeparator);
-  rt::print_text(sink, entry.time);
-  rt::print_end_line(sink);
+  rt::print_line(rt::file_sink(channel), entry.path, kSeparator, entry.uploader, kSeparator,
+                 entry.date, kSeparator, entry.time);
 }
 
 }  // namespace gleanlog
