@@ -112,10 +112,6 @@ inline bool copy_ends_printable(char* to, const char* from, size_t n) {
   return (low_byte_bits(ends.head) | low_byte_bits(ends.tail)) == 0;
 }
 
-}  // namespace column_scan
-
-namespace column_scan {
-
 // copy_printable's copy, giving bits that are all 0 exactly when every byte is
 // of 20h or above: its answer is tested at one place, where a caller that
 // branches on it then branches on these bits.
