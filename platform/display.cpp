@@ -115,6 +115,15 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
   store_run(slot, col, bytes, n);
 }
 
+void GridDisplay::store_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+  const int slot = index_[row - 1];
+  if (attr_[slot] != attr) [[unlikely]] {
+    write_mixed(slot, col, bytes, n, attr);
+    return;
+  }
+  store_run(slot, col, bytes, n);
+}
+
 void GridDisplay::clear_row(int row, uint8_t attr) {
   blank_slot(index_[row - 1], attr);
 }

@@ -39,6 +39,14 @@ class Display {
     ascii_hint_ = true;  // taken back by the grid's write_cells
     write_cells(row, col, bytes, n, attr);
   }
+  // A line of plain text and its line end at the window's bottom: write_text
+  // of the n ASCII bytes (at least one), then scroll_up of rows top..bottom,
+  // both in attr. A display may take the two as one step.
+  virtual void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr,
+                                      int top, int bottom) {
+    write_text(row, col, bytes, n, attr);
+    scroll_up(top, bottom, attr);
+  }
   // Fills one row with blanks in attr.
   virtual void clear_row(int row, uint8_t attr) = 0;
   // Rows top..bottom move up by one; row top is lost, row bottom becomes blank in attr.
@@ -137,6 +145,8 @@ class GridDisplay : public Display {
   // Whether every cell of the row is ASCII (20h up to 7Eh): known of the rows
   // written only by write_text since they were last blanked.
   bool row_is_ascii(int row) const { return (ascii_slots_ >> index_[row - 1] & 1) != 0; }
+  // write_text's store of n ASCII bytes (at least one), without the call.
+  void store_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
 
  private:
   using RowBytes = std::array<uint8_t, kScreenWidth>;

@@ -80,6 +80,15 @@ namespace {
   scroll_any_row(top, bottom, attr);
 }
 
+// GLEANLOG's every record: the grid's store and the transcript's scroll are
+// one path, without a call of either.
+[[gnu::flatten]] void TranscriptDisplay::write_text_then_scroll(int row, int col,
+                                                                const uint8_t* bytes, int n,
+                                                                uint8_t attr, int top, int bottom) {
+  store_text(row, col, bytes, n, attr);
+  TranscriptDisplay::scroll_up(top, bottom, attr);
+}
+
 // Out of line: a row with glyphs, or the buffer to flush first.
 [[gnu::noinline]] void TranscriptDisplay::scroll_any_row(int top, int bottom, uint8_t attr) {
   if (used_ + kRowMax > kFlushAt) flush();

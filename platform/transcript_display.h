@@ -29,6 +29,9 @@ class TranscriptDisplay : public GridDisplay {
   void scroll_up(int top, int bottom, uint8_t attr) override;
   // Rows 1 up to the last non-blank one are written first.
   void clear(uint8_t attr) override;
+  // The text stored and the window scrolled in one step.
+  void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr, int top,
+                              int bottom) override;
 
  private:
   // A row's text, its trailing blanks left out, from out on; returns its end.

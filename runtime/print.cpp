@@ -480,6 +480,24 @@ void print_end_line(PrintSink& sink) {
   sink.line_end();
 }
 
+namespace {
+
+// print_line as its two items. Out of line, so that the screen's plain line
+// keeps no registers for these calls.
+[[gnu::noinline]] void print_text_and_end(PrintSink& sink, TextView text) {
+  print_text(sink, text);
+  print_end_line(sink);
+}
+
+}  // namespace
+
+// A plain text that fits goes onto the screen with its line end at once.
+void print_line(PrintSink& sink, TextView text) {
+  if (&sink != &the_screen_sink || !screen_put_plain_line(text.data(), text.size())) {
+    print_text_and_end(sink, text);
+  }
+}
+
 Text format_number(int32_t value) {
   return Text(integer_chars(value).view());
 }

@@ -75,6 +75,9 @@ void print_number(PrintSink& sink, double value);
 void print_tab(PrintSink& sink, int n);
 // The end of the statement: the sink's line end.
 void print_end_line(PrintSink& sink);
+// A statement of one text item and its line end: print_text, then
+// print_end_line, in one call that the screen takes in one step.
+void print_line(PrintSink& sink, TextView text);
 
 // A tab item of print_line: print_tab's move to the column.
 struct Tab {

@@ -252,6 +252,32 @@ void screen_put_text(const char* bytes, size_t n) {
   put_text_in_parts(run, in, n);
 }
 
+// The line end after the text is new_row's: the window scrolls when the text
+// is on its bottom row or on row 25, and the display takes both as one step.
+bool screen_put_plain_line(const char* bytes, size_t n) {
+  Run& run = current_run();
+  ScreenState& s = run.screen;
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes);
+  if (run.frame.printer_echo || n - 1 >= room_on_row(s) ||
+      !platform::scan::all_ascii(in, static_cast<int>(n))) {
+    return false;
+  }
+  const int row = s.cursor_row;
+  const int col = s.cursor_col;
+  s.cursor_col = 1;
+  if (row < s.window_bottom) {
+    s.cursor_row = row + 1;
+    sync_cursor(run);
+    run.display.write_text(row, col, in, static_cast<int>(n), s.attribute);
+  } else {
+    s.cursor_row = s.window_bottom;
+    sync_cursor(run);
+    run.display.write_text_then_scroll(row, col, in, static_cast<int>(n), s.attribute, s.window_top,
+                                       s.window_bottom);
+  }
+  return true;
+}
+
 void screen_newline() {
   Run& run = current_run();
   new_row(run);

@@ -31,6 +31,11 @@ void screen_put_char(uint8_t byte);
 // Writes bytes in order, as screen_put_char each; runs of printable bytes are
 // stored in one operation.
 void screen_put_text(const char* bytes, size_t n);
+// A text and its line end, as screen_put_text then screen_put_char('\r'), when
+// it can go in one step: all ASCII, at least one byte and no more than the
+// cursor's row holds, while nothing goes to the printer. Returns whether it
+// did; any other text is left as it is, and nothing is done.
+bool screen_put_plain_line(const char* bytes, size_t n);
 // Column 1 of the next row; row 24 scrolls the window; row 25 goes to 24 first.
 void screen_newline();
 // Clears rows 1 to 24 (and row 25, or redraws the function-key line) and homes the cursor.

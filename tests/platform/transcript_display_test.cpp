@@ -183,6 +183,12 @@ struct ModelScreen {
     for (size_t i = 0; i < end; ++i) transcript += platform::cp437_utf8(uint8_t(row[i]));
     transcript += '\n';
   }
+  // The window's scroll: row 1 written as it leaves.
+  void scroll() {
+    write_row(rows[0]);
+    for (int r = 1; r < platform::kScreenHeight - 1; ++r) rows[r - 1] = rows[r];
+    rows[platform::kScreenHeight - 2].assign(platform::kScreenWidth, ' ');
+  }
   void write_screen() {
     int last = 0;
     for (int r = 1; r <= platform::kScreenHeight; ++r) {
@@ -193,7 +199,8 @@ struct ModelScreen {
 };
 
 // Many seeded sequences of writes (text, glyphs, blanks, NULs) on any row,
-// scrolls of the window and clears: the transcript is the plain screen's, the
+// scrolls of the window, lines of text at its bottom stored and scrolled at
+// once, and clears: the transcript is the plain screen's, the
 // rows written with blanks only among them. ASCII text goes in as the screen
 // stores it (write_text), so that rows of it and rows where glyphs later
 // overwrite it are both written out as the screen shows them.
@@ -217,17 +224,21 @@ TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
                    : kind == 1 ? kBytes[random() % sizeof kBytes]
                                : kAscii[random() % (sizeof kAscii - 1)];
         }
-        if (kind == 2) {  // as the screen writes plain text
+        const bool line = kind == 2 && n > 0 && row >= platform::kScreenHeight - 1 &&
+                          random() % 2 == 0;  // a print statement's line at the bottom
+        if (line) {
+          d.write_text_then_scroll(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n,
+                                   0x07, 1, platform::kScreenHeight - 1);
+        } else if (kind == 2) {  // as the screen writes plain text
           d.write_text(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n, 0x07);
         } else {
           put(d, row, col, bytes);
         }
         model.rows[row - 1].replace(static_cast<size_t>(col - 1), bytes.size(), bytes);
+        if (line) model.scroll();
       } else if (what < 9) {
         d.scroll_up(1, platform::kScreenHeight - 1, 0x07);
-        model.write_row(model.rows[0]);
-        for (int r = 1; r < platform::kScreenHeight - 1; ++r) model.rows[r - 1] = model.rows[r];
-        model.rows[platform::kScreenHeight - 2].assign(platform::kScreenWidth, ' ');
+        model.scroll();
       } else {
         d.clear(0x07);
         model.write_screen();

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/screen.h"
 #include "tests/support/run_fixture.h"
@@ -332,6 +333,90 @@ TEST_F(ScreenPrintTest, empty_text) {
   rt::print_text(screen, "x");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(row(3), "x");
+}
+
+// What a print statement leaves on the screen and the printer.
+struct StatementOutcome {
+  std::vector<platform::Cell> cells;  // rows 1 to 25
+  int cursor_row, cursor_col;
+  int shown_row, shown_col;  // the display's cursor
+  std::string printed;       // the printer's bytes
+  bool operator==(const StatementOutcome&) const = default;
+};
+
+struct LineCase {
+  const char* name;
+  int row, col;  // where the cursor stands (81: after a full row)
+  std::string text;
+  bool echo;                       // printer echo on
+  int to_row, text_row, text_col;  // the cursor's row after; where the text begins
+};
+
+// A statement of one text and its line end on a labelled screen, as print_line
+// or as its two items.
+StatementOutcome print_statement(const LineCase& c, bool as_one) {
+  testing_support::FakeRun fake;
+  rt::PrintSink& screen = rt::screen_sink();
+  rt::screen_clear();
+  for (int r = 1; r <= 24; ++r) {
+    rt::screen_locate(r, 1);
+    rt::print_text(screen, "R" + std::to_string(r));
+  }
+  rt::screen_locate(c.row, std::min(c.col, 80));
+  if (c.col == 81) rt::print_text(screen, "x");
+  fake.run.frame.printer_echo = c.echo;
+  if (as_one) {
+    rt::print_line(screen, c.text);
+  } else {
+    rt::print_text(screen, c.text);
+    rt::print_end_line(screen);
+  }
+  StatementOutcome out{{},
+                       fake.run.screen.cursor_row,
+                       fake.run.screen.cursor_col,
+                       fake.display.cursor_row(),
+                       fake.display.cursor_col(),
+                       fake.files.devices["LPT1"]};
+  for (int r = 1; r <= 25; ++r) {
+    for (int col = 1; col <= 80; ++col) out.cells.push_back(fake.display.cell(r, col));
+  }
+  return out;
+}
+
+// print_line leaves what its two items leave, on every path: the text that
+// fits (on a row inside the window, on row 24 and row 25, which scroll), the
+// text that does not (a line end first, or at column 1 running over), column
+// 81, printer echo, control bytes, glyphs and the empty text. The rows the
+// window scrolled show where the text went.
+TEST(PrintLine, is_a_text_item_then_the_line_end) {
+  const std::string record(64, 'r');
+  const LineCase cases[] = {
+      {"fits on a window row", 5, 1, record, false, 6, 5, 1},
+      {"fits on row 24: the window scrolls", 24, 1, record, false, 24, 23, 1},
+      {"fits on row 25", 25, 1, record, false, 24, 25, 1},
+      {"ends in column 80", 10, 17, record, false, 11, 10, 17},
+      {"one past column 80: a line end first", 10, 18, record, false, 12, 11, 1},
+      {"at column 81", 3, 81, "abc", false, 5, 4, 1},
+      {"at column 81 on row 24", 24, 81, "abc", false, 24, 23, 1},
+      {"longer than a row at column 1", 24, 1, std::string(100, 'l'), false, 24, 22, 1},
+      {"printer echo", 24, 1, "echoed", true, 24, 23, 1},
+      {"control bytes", 24, 1, "a\tb\x01c\x1d", false, 24, 23, 1},
+      {"glyphs", 7, 1, "\xb0\xdb mark", false, 8, 7, 1},
+      {"empty", 7, 10, "", false, 8, 7, 10},
+      {"empty on row 24", 24, 10, "", false, 24, 23, 10},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementOutcome one = print_statement(c, true);
+    EXPECT_TRUE(one == print_statement(c, false));
+    EXPECT_EQ(one.cursor_row, c.to_row);
+    EXPECT_EQ(one.cursor_col, 1);
+    if (!c.text.empty()) {
+      const platform::Cell first = one.cells[size_t((c.text_row - 1) * 80 + c.text_col - 1)];
+      EXPECT_EQ(first.ch, static_cast<uint8_t>(c.text[0]));
+    }
+    EXPECT_EQ(one.printed, c.echo ? c.text + "\r" : "");
+  }
 }
 
 TEST_F(ScreenPrintTest, tabs) {
