@@ -31,8 +31,7 @@ void append_upload_line(const UploadEntry& entry) {
 
 // Prints one line on the screen at the cursor.
 void show_line(rt::TextView text) {
-  rt::print_text(rt::screen_sink(), text);
-  rt::print_end_line(rt::screen_sink());
+  rt::print_line(rt::screen_sink(), text);
 }
 
 }  // namespace

@@ -246,8 +246,7 @@ int32_t scan_caller_log(TextView record_text, TextView directory, UploadConsumer
       continue;
     }
     rt::statement();  // show all 64 characters on a line of their own
-    rt::print_text(rt::screen_sink(), record_text);
-    rt::print_end_line(rt::screen_sink());
+    rt::print_line(rt::screen_sink(), record_text);
     rt::statement();  // a caller record names the uploader
     const rt::TextFinds found = rt::text_find(record_text, markers);  // both markers at once
     int p = found.first;
