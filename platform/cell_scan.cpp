@@ -67,17 +67,6 @@ unsigned nonblank_bits(const uint8_t* at) {
          0xFFFF;
 }
 
-// Sixteen bytes less 20h: ASCII is 00h up to 5Eh.
-__m128i less_space(__m128i chars) {
-  return _mm_sub_epi8(chars, _mm_set1_epi8(' '));
-}
-
-// Whether every byte of greatest, the greatest of some bytes less 20h, is
-// ASCII's.
-bool ascii_at_most(__m128i greatest) {
-  const __m128i top = _mm_set1_epi8(0x7E - 0x20);
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(greatest, top), top)) == 0xFFFF;
-}
 #endif
 
 }  // namespace
@@ -213,54 +202,6 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n) {
     if (bytes[i] < 0x20 || bytes[i] > 0x7E) return false;
   }
   return true;
-}
-
-#if defined(__SSE2__)
-// Every block once, the last where the run ends, for one test of all of them:
-// the greatest byte less 20h. The blocks of a run of at most a row (the
-// screen's texts) are taken by the run's size, without a loop. A run shorter
-// than a block is two halves of 8 or of 4 bytes that overlap, their other
-// bytes made blanks; one shorter still is taken a byte a step.
-bool all_ascii_sse2(const uint8_t* bytes, int n) {
-  const auto block = [bytes](int at) {
-    return less_space(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)));
-  };
-  if (n >= 16) {
-    __m128i greatest = _mm_max_epu8(block(0), block(n - 16));
-    if (n <= kRowCells) {
-      if (n > 32) greatest = _mm_max_epu8(greatest, block(16));
-      if (n > 48) greatest = _mm_max_epu8(greatest, block(32));
-      if (n > 64) greatest = _mm_max_epu8(greatest, block(48));
-    } else {
-      for (int at = 16; at + 16 < n; at += 16) greatest = _mm_max_epu8(greatest, block(at));
-    }
-    return ascii_at_most(greatest);
-  }
-  uint64_t front = 0x2020202020202020ull, back = front;
-  if (n >= 8) {
-    std::memcpy(&front, bytes, 8);
-    std::memcpy(&back, bytes + n - 8, 8);
-  } else if (n >= 4) {
-    uint32_t front4, back4;
-    std::memcpy(&front4, bytes, 4);
-    std::memcpy(&back4, bytes + n - 4, 4);
-    front = (front & ~0xFFFFFFFFull) | front4;
-    back = (back & ~0xFFFFFFFFull) | back4;
-  } else {
-    return all_ascii_bytewise(bytes, n);
-  }
-  const __m128i both = _mm_set_epi64x(static_cast<long long>(back), static_cast<long long>(front));
-  return ascii_at_most(less_space(both));
-}
-#endif
-
-// Sixteen bytes a step where there is SSE2, else a byte a step.
-bool all_ascii(const uint8_t* bytes, int n) {
-#if defined(__SSE2__)
-  return all_ascii_sse2(bytes, n);
-#else
-  return all_ascii_bytewise(bytes, n);
-#endif
 }
 
 // ---- copy_row_text ----

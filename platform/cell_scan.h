@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::scan {
 
 // The cells of a screen row: the most a run of cells holds.
@@ -28,11 +32,6 @@ int trimmed_length(const uint8_t* bytes, int n);
 // goes to end, and its leading ASCII run is copied to out as copy_ascii copies
 // it (the return value: end for nearly every row). Both scans in one call.
 int copy_row_text(const uint8_t* bytes, int n, char* out, int& end);
-
-// Whether bytes[0, n) are all ASCII (20h up to 7Eh): what the screen learns
-// of a text before it stores it, so that the row's text need not be looked at
-// again for glyphs when it is written out.
-bool all_ascii(const uint8_t* bytes, int n);
 
 // Copies the n bytes of a run of cells (at most a row) in blocks of 16 that
 // overlap at the run's end, by the run's size rather than in a loop: the
@@ -71,7 +70,62 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n);
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int trimmed_length_sse2(const uint8_t* bytes, int n);
-bool all_ascii_sse2(const uint8_t* bytes, int n);
+
+// Every block once, the last where the run ends, for one test of all of them:
+// the greatest byte less 20h (ASCII is then 00h up to 5Eh). The blocks of a
+// run of at most a row (the screen's texts) are taken by the run's size,
+// without a loop. A run shorter than a block is two halves of 8 or of 4 bytes
+// that overlap, their other bytes made blanks; one shorter still is taken a
+// byte a step. Inline: the screen tests every text it stores, and a call
+// would cost its callers the registers they keep.
+inline bool all_ascii_sse2(const uint8_t* bytes, int n) {
+  const auto less_space = [](__m128i chars) { return _mm_sub_epi8(chars, _mm_set1_epi8(' ')); };
+  const auto block = [bytes, less_space](int at) {
+    return less_space(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)));
+  };
+  const auto ascii_at_most = [](__m128i greatest) {
+    const __m128i top = _mm_set1_epi8(0x7E - 0x20);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(greatest, top), top)) == 0xFFFF;
+  };
+  if (n >= 16) {
+    __m128i greatest = _mm_max_epu8(block(0), block(n - 16));
+    if (n <= kRowCells) {
+      if (n > 32) greatest = _mm_max_epu8(greatest, block(16));
+      if (n > 48) greatest = _mm_max_epu8(greatest, block(32));
+      if (n > 64) greatest = _mm_max_epu8(greatest, block(48));
+    } else {
+      for (int at = 16; at + 16 < n; at += 16) greatest = _mm_max_epu8(greatest, block(at));
+    }
+    return ascii_at_most(greatest);
+  }
+  uint64_t front = 0x2020202020202020ull, back = front;
+  if (n >= 8) {
+    std::memcpy(&front, bytes, 8);
+    std::memcpy(&back, bytes + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t front4, back4;
+    std::memcpy(&front4, bytes, 4);
+    std::memcpy(&back4, bytes + n - 4, 4);
+    front = (front & ~0xFFFFFFFFull) | front4;
+    back = (back & ~0xFFFFFFFFull) | back4;
+  } else {
+    return all_ascii_bytewise(bytes, n);
+  }
+  const __m128i both = _mm_set_epi64x(static_cast<long long>(back), static_cast<long long>(front));
+  return ascii_at_most(less_space(both));
+}
 #endif
+
+// Whether bytes[0, n) are all ASCII (20h up to 7Eh): what the screen learns
+// of a text before it stores it, so that the row's text need not be looked at
+// again for glyphs when it is written out. Sixteen bytes a step where there is
+// SSE2, else a byte a step.
+inline bool all_ascii(const uint8_t* bytes, int n) {
+#if defined(__SSE2__)
+  return all_ascii_sse2(bytes, n);
+#else
+  return all_ascii_bytewise(bytes, n);
+#endif
+}
 
 }  // namespace platform::scan

@@ -11,6 +11,8 @@ namespace platform {
 
 constexpr int kScreenWidth = 80;
 constexpr int kScreenHeight = 25;
+// The rows of the screen's text window, 1 to 24, which scroll; row 25 stays.
+constexpr int kTextWindowRows = kScreenHeight - 1;
 
 struct Cell {
   uint8_t ch = ' ';     // code-page byte
@@ -39,13 +41,12 @@ class Display {
     ascii_hint_ = true;  // taken back by the grid's write_cells
     write_cells(row, col, bytes, n, attr);
   }
-  // A line of plain text and its line end at the window's bottom: write_text
-  // of the n ASCII bytes (at least one), then scroll_up of rows top..bottom,
-  // both in attr. A display may take the two as one step.
-  virtual void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr,
-                                      int top, int bottom) {
+  // A line of plain text and its line end at the text window's bottom:
+  // write_text of the n ASCII bytes (at least one), then scroll_up of the
+  // text window, both in attr. A display may take the two as one step.
+  virtual void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
     write_text(row, col, bytes, n, attr);
-    scroll_up(top, bottom, attr);
+    scroll_up(1, kTextWindowRows, attr);
   }
   // Fills one row with blanks in attr.
   virtual void clear_row(int row, uint8_t attr) = 0;

@@ -84,9 +84,9 @@ namespace {
 // one path, without a call of either.
 [[gnu::flatten]] void TranscriptDisplay::write_text_then_scroll(int row, int col,
                                                                 const uint8_t* bytes, int n,
-                                                                uint8_t attr, int top, int bottom) {
+                                                                uint8_t attr) {
   store_text(row, col, bytes, n, attr);
-  TranscriptDisplay::scroll_up(top, bottom, attr);
+  TranscriptDisplay::scroll_up(1, kTextWindowRows, attr);
 }
 
 // Out of line: a row with glyphs, or the buffer to flush first.

@@ -30,8 +30,7 @@ class TranscriptDisplay : public GridDisplay {
   // Rows 1 up to the last non-blank one are written first.
   void clear(uint8_t attr) override;
   // The text stored and the window scrolled in one step.
-  void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr, int top,
-                              int bottom) override;
+  void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr) override;
 
  private:
   // A row's text, its trailing blanks left out, from out on; returns its end.

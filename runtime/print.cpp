@@ -362,13 +362,20 @@ void fit_text(Sink& sink, TextView text) {
 // The screen's sink. Not a local static: the screen's items would test its guard.
 ScreenSink the_screen_sink;
 
+// fit_text on the screen's sink, for a text the screen does not store at once.
+[[gnu::noinline]] void fit_screen_text(TextView text) {
+  fit_text(the_screen_sink, text);
+}
+
 // fit_text on any sink of limited width. Out of line: on a disk file
-// print_text stores the text itself.
+// print_text stores the text itself. On the screen a plain text that fits
+// (the text item's rule: it fits on the row) is stored without the rule's
+// other steps.
 [[gnu::noinline]] void print_fitted_text(PrintSink& sink, TextView text) {
-  if (&sink == &the_screen_sink) {
-    fit_text(the_screen_sink, text);
-  } else {
+  if (&sink != &the_screen_sink) {
     fit_text_on_any_sink(sink, text);
+  } else if (!screen_put_plain_text(text.data(), text.size())) {
+    fit_screen_text(text);
   }
 }
 

@@ -200,6 +200,27 @@ void handle_byte(Run& run, uint8_t byte) {
   sync_cursor(run);
 }
 
+// Whether a text is the common case that goes in one store: plain ASCII that
+// fits on the cursor's row (n - 1 < room: at least one byte, and no more than
+// the row holds) while nothing goes to the printer.
+[[gnu::always_inline]] inline bool is_plain_text(const Run& run, const uint8_t* in, size_t n) {
+  return !run.frame.printer_echo && n - 1 < room_on_row(run.screen) &&
+         platform::scan::all_ascii(in, static_cast<int>(n));
+}
+
+// A plain text in the one store put_cells would make, the display told it is
+// ASCII; false, and nothing done, for any other. The cursor moves first, so
+// that the store is the last step.
+[[gnu::always_inline]] inline bool put_plain_text(Run& run, const uint8_t* in, size_t n) {
+  if (!is_plain_text(run, in, n)) return false;
+  ScreenState& s = run.screen;
+  const int col = s.cursor_col;
+  s.cursor_col += static_cast<int>(n);
+  sync_cursor(run);
+  run.display.write_text(s.cursor_row, col, in, static_cast<int>(n), s.attribute);
+  return true;
+}
+
 // Row 25 with the function-key line: ten slots of 8 columns, each the key number,
 // then the key's text (no program assigns one) padded with blanks.
 void draw_function_key_line(Run& run) {
@@ -234,22 +255,13 @@ void screen_put_char(uint8_t byte) {
 
 void screen_put_text(const char* bytes, size_t n) {
   Run& run = current_run();
-  ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  // The common case, a text of plain ASCII that fits on the row while nothing
-  // goes to the printer, is the one store put_cells would make (n - 1 < room:
-  // at least one byte, and no more than the row holds), and the display is told
-  // the text is ASCII. The cursor moves first, so that the store is the last
-  // step; any other text goes in parts.
-  if (!run.frame.printer_echo && n - 1 < room_on_row(s) &&
-      platform::scan::all_ascii(in, static_cast<int>(n))) {
-    const int col = s.cursor_col;
-    s.cursor_col += static_cast<int>(n);
-    sync_cursor(run);
-    run.display.write_text(s.cursor_row, col, in, static_cast<int>(n), s.attribute);
-    return;
-  }
+  if (put_plain_text(run, in, n)) return;
   put_text_in_parts(run, in, n);
+}
+
+bool screen_put_plain_text(const char* bytes, size_t n) {
+  return put_plain_text(current_run(), reinterpret_cast<const uint8_t*>(bytes), n);
 }
 
 // The line end after the text is new_row's: the window scrolls when the text
@@ -258,10 +270,7 @@ bool screen_put_plain_line(const char* bytes, size_t n) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  if (run.frame.printer_echo || n - 1 >= room_on_row(s) ||
-      !platform::scan::all_ascii(in, static_cast<int>(n))) {
-    return false;
-  }
+  if (!is_plain_text(run, in, n)) return false;
   const int row = s.cursor_row;
   const int col = s.cursor_col;
   s.cursor_col = 1;
@@ -272,8 +281,7 @@ bool screen_put_plain_line(const char* bytes, size_t n) {
   } else {
     s.cursor_row = s.window_bottom;
     sync_cursor(run);
-    run.display.write_text_then_scroll(row, col, in, static_cast<int>(n), s.attribute, s.window_top,
-                                       s.window_bottom);
+    run.display.write_text_then_scroll(row, col, in, static_cast<int>(n), s.attribute);
   }
   return true;
 }

@@ -13,8 +13,8 @@ namespace rt {
 struct ScreenState {
   int width = platform::kScreenWidth;    // columns, 80
   int height = platform::kScreenHeight;  // rows, 25
-  int window_top = 1;                    // the text window, rows 1 to 24
-  int window_bottom = platform::kScreenHeight - 1;
+  static constexpr int window_top = 1;   // the text window, rows 1 to 24, which never moves
+  static constexpr int window_bottom = platform::kTextWindowRows;
   int cursor_row = 1;              // 1 to 25
   int cursor_col = 1;              // 1 to 81; 81: the row is full
   uint8_t attribute = 0x07;        // light grey on black
@@ -31,10 +31,14 @@ void screen_put_char(uint8_t byte);
 // Writes bytes in order, as screen_put_char each; runs of printable bytes are
 // stored in one operation.
 void screen_put_text(const char* bytes, size_t n);
+// A text as screen_put_text writes it, when it can go in one store: all
+// ASCII, at least one byte and no more than the cursor's row holds, while
+// nothing goes to the printer. Returns whether it did; any other text is left
+// as it is, and nothing is done.
+bool screen_put_plain_text(const char* bytes, size_t n);
 // A text and its line end, as screen_put_text then screen_put_char('\r'), when
-// it can go in one step: all ASCII, at least one byte and no more than the
-// cursor's row holds, while nothing goes to the printer. Returns whether it
-// did; any other text is left as it is, and nothing is done.
+// the text is one screen_put_plain_text would take: then in one step. Returns
+// whether it did; any other text is left as it is, and nothing is done.
 bool screen_put_plain_line(const char* bytes, size_t n);
 // Column 1 of the next row; row 24 scrolls the window; row 25 goes to 24 first.
 void screen_newline();

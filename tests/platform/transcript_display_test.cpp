@@ -228,7 +228,7 @@ TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
                           random() % 2 == 0;  // a print statement's line at the bottom
         if (line) {
           d.write_text_then_scroll(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n,
-                                   0x07, 1, platform::kScreenHeight - 1);
+                                   0x07);
         } else if (kind == 2) {  // as the screen writes plain text
           d.write_text(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n, 0x07);
         } else {

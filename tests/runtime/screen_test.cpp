@@ -379,6 +379,68 @@ TEST_F(ScreenTest, failing_printer_leaves_the_screen_written) {
   expect_cursor(1, 6);
 }
 
+// The screen's plain text and plain line take only a text of ASCII that fits
+// on the cursor's row while nothing goes to the printer, and then leave what
+// screen_put_text (and the line end) leaves; any other text they leave alone,
+// the screen and the printer untouched.
+TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
+  struct Case {
+    const char* name;
+    int row, col;  // the cursor (81: after a full row)
+    std::string text;
+    bool echo;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"fits", 3, 1, "plain", false, true},
+      {"ends in column 80", 24, 17, std::string(64, 'r'), false, true},
+      {"on row 25", 25, 1, "bottom", false, true},
+      {"one past column 80", 5, 18, std::string(64, 'r'), false, false},
+      {"column 81", 5, 81, "a", false, false},
+      {"longer than a row", 1, 1, std::string(81, 'l'), false, false},
+      {"a control byte", 5, 1, "a\tb", false, false},
+      {"a glyph", 5, 1, "a\xdb", false, false},
+      {"DEL", 5, 1, "a\x7f", false, false},
+      {"printer echo", 5, 1, "plain", true, false},
+      {"empty", 5, 1, "", false, false},
+  };
+  for (const Case& c : cases) {
+    for (bool line : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (line ? ", line" : ", text"));
+      platform::MemoryDisplay plain_display, usual_display;
+      rt::Run plain(plain_display, keyboard, files), usual(usual_display, keyboard, files);
+      bool taken = false;
+      for (rt::Run* r : {&plain, &usual}) {
+        rt::RunScope scope(*r);
+        label_rows();
+        rt::screen_locate(c.row, std::min(c.col, 80));
+        if (c.col == 81) put("x");
+        r->frame.printer_echo = c.echo;
+        if (r == &usual) {
+          if (!taken) continue;  // a text not taken leaves the screen as it was
+          put(c.text);
+          if (line) rt::screen_put_char('\r');
+        } else if (line) {
+          taken = rt::screen_put_plain_line(c.text.data(), c.text.size());
+        } else {
+          taken = rt::screen_put_plain_text(c.text.data(), c.text.size());
+        }
+      }
+      EXPECT_EQ(taken, c.taken);
+      for (int r = 1; r <= 25; ++r) {
+        for (int col = 1; col <= 80; ++col) {
+          ASSERT_EQ(plain_display.cell(r, col), usual_display.cell(r, col)) << r << "," << col;
+        }
+      }
+      EXPECT_EQ(plain.screen.cursor_row, usual.screen.cursor_row);
+      EXPECT_EQ(plain.screen.cursor_col, usual.screen.cursor_col);
+      EXPECT_EQ(plain_display.cursor_row(), usual_display.cursor_row());
+      EXPECT_EQ(plain_display.cursor_col(), usual_display.cursor_col());
+      EXPECT_EQ(files.devices["LPT1"], "");
+    }
+  }
+}
+
 // Counts the display's cell writes, to see the fast path store a run at once.
 class CountingDisplay : public platform::MemoryDisplay {
  public:
