@@ -78,7 +78,7 @@ int trimmed_length_sse2(const uint8_t* bytes, int n);
 // that overlap, their other bytes made blanks; one shorter still is taken a
 // byte a step. Inline: the screen tests every text it stores, and a call
 // would cost its callers the registers they keep.
-inline bool all_ascii_sse2(const uint8_t* bytes, int n) {
+[[gnu::always_inline]] inline bool all_ascii_sse2(const uint8_t* bytes, int n) {
   const auto less_space = [](__m128i chars) { return _mm_sub_epi8(chars, _mm_set1_epi8(' ')); };
   const auto block = [bytes, less_space](int at) {
     return less_space(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)));
@@ -120,7 +120,7 @@ inline bool all_ascii_sse2(const uint8_t* bytes, int n) {
 // of a text before it stores it, so that the row's text need not be looked at
 // again for glyphs when it is written out. Sixteen bytes a step where there is
 // SSE2, else a byte a step.
-inline bool all_ascii(const uint8_t* bytes, int n) {
+[[gnu::always_inline]] inline bool all_ascii(const uint8_t* bytes, int n) {
 #if defined(__SSE2__)
   return all_ascii_sse2(bytes, n);
 #else
