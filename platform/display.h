@@ -148,6 +148,12 @@ class GridDisplay : public Display {
   bool row_is_ascii(int row) const { return (ascii_slots_ >> index_[row - 1] & 1) != 0; }
   // write_text's store of n ASCII bytes (at least one), without the call.
   void store_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
+  // The screen row of the one row a clear in attr has to blank, when that row
+  // is written only by write_text since it was last blanked (all ASCII) and
+  // every other row is blank in attr already; 0 for any other grid.
+  int lone_text_row(uint8_t attr) const;
+  // clear for the grid that lone_text_row found its row in.
+  void clear_lone_text_row(int row);
 
  private:
   using RowBytes = std::array<uint8_t, kScreenWidth>;

@@ -124,15 +124,14 @@ namespace {
 }
 
 // A progress screen clears one row of plain text for every line: with room
-// for it in the buffer, that row is written without the loop over the rows.
-// Flattened: the grid's clear is one path with the row's writing.
+// for it in the buffer, that row is written and blanked without the loops
+// over the rows. Flattened: the grid's clear is one path with the row's
+// writing.
 [[gnu::flatten]] void TranscriptDisplay::clear(uint8_t attr) {
-  const uint32_t rows = written_rows();
-  const int row = std::countr_zero(rows) + 1;
-  const bool one_row = rows != 0 && (rows & (rows - 1)) == 0;  // not a call for the count
-  if (one_row && row_is_ascii(row) && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
+  const int row = lone_text_row(attr);
+  if (row != 0 && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
     put_screen_row(row, 1, true);
-    GridDisplay::clear(attr);
+    clear_lone_text_row(row);
     return;
   }
   clear_any_screen(attr);

@@ -79,6 +79,69 @@ TEST_F(TranscriptTest, each_clear_writes_rows_up_to_the_last_non_blank_one) {
   EXPECT_EQ(written(), "one\n\nthree\n\nafter\n");
 }
 
+// A clear of a screen whose only text is one row (a progress screen's), and
+// of the screens that look like one but are not: the row with a glyph, in
+// another attribute, cleared in another, after a scroll, a second row of
+// blanks. Each writes the rows up to its text, and leaves every cell blank in
+// the clear's attribute.
+TEST_F(TranscriptTest, clear_of_one_row_of_text) {
+  struct Case {
+    const char* name;
+    int row;
+    std::string text;
+    bool ascii;  // stored as the screen stores plain text
+    uint8_t text_attr, clear_attr;
+    bool scroll_first;  // a scroll of the window before the row is written
+    int blank_row;      // another row written with blanks only (0: none)
+    int lit_row;        // another row blanked in attribute 70h (0: none)
+    std::string expected;
+  };
+  const std::string ends_11(11, '\n');
+  const Case cases[] = {
+      {"plain row 12", 12, "   WRITING LINE #  7 ", true, 0x07, 0x07, false, 0, 0,
+       ends_11 + "   WRITING LINE #  7\n"},
+      {"plain row 1", 1, "top", true, 0x07, 0x07, false, 0, 0, "top\n"},
+      {"plain row 25", 25, "bottom", true, 0x07, 0x07, false, 0, 0,
+       std::string(24, '\n') + "bottom\n"},
+      {"blanks only", 5, "    ", true, 0x07, 0x07, false, 0, 0, ""},
+      {"a glyph", 3, "a\xdb", false, 0x07, 0x07, false, 0, 0, "\n\na█\n"},
+      {"another attribute", 3, "lit", true, 0x70, 0x07, false, 0, 0, "\n\nlit\n"},
+      {"cleared in another", 3, "dim", true, 0x07, 0x70, false, 0, 0, "\n\ndim\n"},
+      {"after a scroll", 3, "moved", true, 0x07, 0x07, true, 0, 0, "\n\nmoved\n"},
+      {"and a row of blanks", 3, "two", true, 0x07, 0x07, false, 9, 0, "\n\ntwo\n"},
+      {"and a blank row in another attribute", 3, "lit", true, 0x07, 0x07, false, 0, 20,
+       "\n\nlit\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);  // each case's transcript from the start
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    {
+      TranscriptDisplay d(fd);
+      if (c.scroll_first) d.scroll_up(1, 24, 0x07);  // a blank row leaves: a line end
+      const auto* bytes = reinterpret_cast<const uint8_t*>(c.text.data());
+      const int n = static_cast<int>(c.text.size());
+      if (c.ascii) {
+        d.write_text(c.row, 1, bytes, n, c.text_attr);
+      } else {
+        d.write_cells(c.row, 1, bytes, n, c.text_attr);
+      }
+      if (c.blank_row != 0) {
+        d.write_text(c.blank_row, 1, reinterpret_cast<const uint8_t*>("  "), 2, 0x07);
+      }
+      if (c.lit_row != 0) d.clear_row(c.lit_row, 0x70);
+      d.clear(c.clear_attr);
+      for (int r = 1; r <= platform::kScreenHeight; ++r) {
+        for (int col = 1; col <= platform::kScreenWidth; ++col) {
+          ASSERT_EQ(d.cell(r, col), (platform::Cell{' ', c.clear_attr})) << r << "," << col;
+        }
+      }
+      d.finish();  // a blank screen: nothing more
+    }
+    EXPECT_EQ(written(), (c.scroll_first ? "\n" : "") + c.expected);
+  }
+}
+
 TEST_F(TranscriptTest, glyphs_in_utf8_without_trailing_blanks) {
   {
     TranscriptDisplay d(fd);
