@@ -195,6 +195,48 @@ int trimmed_length(const uint8_t* bytes, int n) {
 #endif
 }
 
+// ---- row_text_length ----
+
+int row_text_length_bytewise(const uint8_t* row, int reach) {
+  return trimmed_length_bytewise(row, reach);
+}
+
+#if defined(__SSE2__)
+// The blocks are taken at fixed places, each a load and a test, entered at
+// the one that holds cell reach - 1.
+int row_text_length_sse2(const uint8_t* row, int reach) {
+  static_assert(kRowCells == 5 * 16, "a row is five blocks");
+  unsigned marks = 0;
+  switch ((reach + 15) / 16) {  // the blocks that may hold text
+    case 5:
+      if ((marks = nonblank_bits(row + 64)) != 0) return 64 + std::bit_width(marks);
+      [[fallthrough]];
+    case 4:
+      if ((marks = nonblank_bits(row + 48)) != 0) return 48 + std::bit_width(marks);
+      [[fallthrough]];
+    case 3:
+      if ((marks = nonblank_bits(row + 32)) != 0) return 32 + std::bit_width(marks);
+      [[fallthrough]];
+    case 2:
+      if ((marks = nonblank_bits(row + 16)) != 0) return 16 + std::bit_width(marks);
+      [[fallthrough]];
+    case 1:
+      return std::bit_width(nonblank_bits(row));
+    default:
+      return 0;
+  }
+}
+#endif
+
+// Sixteen bytes a step where there is SSE2, else a byte a step.
+int row_text_length(const uint8_t* row, int reach) {
+#if defined(__SSE2__)
+  return row_text_length_sse2(row, reach);
+#else
+  return row_text_length_bytewise(row, reach);
+#endif
+}
+
 // ---- all_ascii ----
 
 bool all_ascii_bytewise(const uint8_t* bytes, int n) {

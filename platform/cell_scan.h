@@ -28,6 +28,12 @@ int copy_ascii(const uint8_t* bytes, int n, char* out);
 // bytes that show as a blank cell.
 int trimmed_length(const uint8_t* bytes, int n);
 
+// The length of a screen row's text: its kRowCells cells without the blanks
+// they end in, where the cells from reach on are known to be blanks. The
+// vector form reads whole blocks of 16 of the row, from the one that holds
+// cell reach - 1 down, without the bounds a run of any length needs.
+int row_text_length(const uint8_t* row, int reach);
+
 // The text of a row, bytes[0, n) without the blanks it ends in: its length
 // goes to end, and its leading ASCII run is copied to out as copy_ascii copies
 // it (the return value: end for nearly every row). Both scans in one call.
@@ -67,9 +73,11 @@ int copy_ascii_words(const uint8_t* bytes, int n, char* out);
 int trimmed_length_bytewise(const uint8_t* bytes, int n);
 int trimmed_length_words(const uint8_t* bytes, int n);
 bool all_ascii_bytewise(const uint8_t* bytes, int n);
+int row_text_length_bytewise(const uint8_t* row, int reach);
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int trimmed_length_sse2(const uint8_t* bytes, int n);
+int row_text_length_sse2(const uint8_t* row, int reach);
 
 // Every block once, the last where the run ends, for one test of all of them:
 // the greatest byte less 20h (ASCII is then 00h up to 5Eh). The blocks of a

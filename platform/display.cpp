@@ -200,7 +200,7 @@ void GridDisplay::row_cells(int row, Cell* out) const {
 }
 
 int GridDisplay::slot_extent(int slot) const {
-  return scan::trimmed_length(chars_[slot].data(), reach_[slot]);
+  return scan::row_text_length(chars_[slot].data(), reach_[slot]);
 }
 
 int GridDisplay::row_extent(int row) const {

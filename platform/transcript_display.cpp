@@ -51,7 +51,7 @@ namespace {
 
 // A row of the screen's plain text: no glyphs to look for.
 [[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_row(int row, char* out) {
-  const int end = scan::trimmed_length(row_chars(row), row_reach(row));
+  const int end = scan::row_text_length(row_chars(row), row_reach(row));
   scan::copy_cells(out, row_chars(row), end);
   return out + end;
 }

@@ -85,6 +85,43 @@ TEST(TrimmedLength, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kBlanks, expect_trimmed_lengths_agree);
 }
 
+// ---- row_text_length ----
+
+using RowTextLength = int(const uint8_t*, int);
+
+const ScanForm<RowTextLength> kRowTextLengthForms[] = {
+#if defined(__SSE2__)
+    {"sse2", platform::scan::row_text_length_sse2},
+#endif
+    {"chosen", platform::scan::row_text_length},
+};
+
+// A row of 80 cells written up to every reach, blanks after it: its last cell
+// that is not a blank (20h, 00h) in every place up to the reach, or none, the
+// cells before it of every kind. Every form finds the text's end where the
+// plain one does.
+TEST(RowTextLength, forms_agree_for_every_reach_and_end) {
+  constexpr int kRow = platform::scan::kRowCells;
+  const uint8_t kinds[] = {' ', '\0', 'x', 0xFF, 0xDF, 0x01};
+  for (int reach = 0; reach <= kRow; ++reach) {
+    for (int last = -1; last < reach; ++last) {
+      for (int fill = 0; fill < 3; ++fill) {
+        uint8_t row[kRow];
+        for (int i = 0; i < kRow; ++i) {
+          row[i] = i < last ? kinds[(i * 7 + fill * 3) % sizeof kinds] : (i + fill) % 2 ? ' ' : 0;
+        }
+        if (last >= 0) row[last] = fill == 0 ? 'x' : fill == 1 ? 0xDF : 0x01;
+        for (int i = reach; i < kRow; ++i) row[i] = ' ';
+        const int expected = platform::scan::row_text_length_bytewise(row, reach);
+        ASSERT_EQ(expected, last + 1);
+        for_each_form(kRowTextLengthForms, [&](RowTextLength* scan) {
+          ASSERT_EQ(scan(row, reach), expected) << "reach " << reach << ", last " << last;
+        });
+      }
+    }
+  }
+}
+
 // ---- all_ascii ----
 
 using AllAscii = bool(const uint8_t*, int);
