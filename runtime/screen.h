@@ -11,9 +11,10 @@
 namespace rt {
 
 struct ScreenState {
-  int width = platform::kScreenWidth;    // columns, 80
-  int height = platform::kScreenHeight;  // rows, 25
-  static constexpr int window_top = 1;   // the text window, rows 1 to 24, which never moves
+  // The screen's size and its text window, which never change.
+  static constexpr int width = platform::kScreenWidth;    // columns, 80
+  static constexpr int height = platform::kScreenHeight;  // rows, 25
+  static constexpr int window_top = 1;                    // the text window, rows 1 to 24
   static constexpr int window_bottom = platform::kTextWindowRows;
   int cursor_row = 1;              // 1 to 25
   int cursor_col = 1;              // 1 to 81; 81: the row is full
