@@ -1,7 +1,7 @@
 // File: screen_bench.cpp
 // The screen services as the programs drive them: 64-character lines that
-// scroll the window (GLEANLOG), bytes one at a time, and a clear with one line
-// (POSTMAKR's progress), on the memory grid and on the transcript.
+// scroll the window (GLEANLOG, in one call and as two items), bytes one at a time, and a clear with
+// one line (POSTMAKR's progress), on the memory grid and on the transcript.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -33,9 +33,20 @@ const std::string& record_line() {
   return line;
 }
 
-// A 64-character line and its line end through the screen's print sink: every
-// line scrolls the window once it is full.
+// A 64-character line and its line end in one print_line on the screen's
+// sink, as GLEANLOG shows a record: every line scrolls the window once it is
+// full.
 void BM_ScreenPrintLineScrolling(benchmark::State& state) {
+  bench::BenchRun run(display_for(state));
+  rt::PrintSink& screen = rt::screen_sink();
+  for (auto _ : state) rt::print_line(screen, record_line());
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_line().size()));
+}
+BENCHMARK(BM_ScreenPrintLineScrolling)->Arg(0)->Arg(1);
+
+// The same statement as its two items, a text then the line end.
+void BM_ScreenPrintTextThenLineEndScrolling(benchmark::State& state) {
   bench::BenchRun run(display_for(state));
   rt::PrintSink& screen = rt::screen_sink();
   for (auto _ : state) {
@@ -45,7 +56,7 @@ void BM_ScreenPrintLineScrolling(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_line().size()));
 }
-BENCHMARK(BM_ScreenPrintLineScrolling)->Arg(0)->Arg(1);
+BENCHMARK(BM_ScreenPrintTextThenLineEndScrolling)->Arg(0)->Arg(1);
 
 // The same line through screen_put_text directly, CR included.
 void BM_ScreenPutTextScrolling(benchmark::State& state) {

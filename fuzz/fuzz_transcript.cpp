@@ -1,8 +1,9 @@
 // File: fuzz_transcript.cpp
-// Arbitrary bytes printed on the screen (each LF ends a print statement) while
-// the screen is written as a transcript: whatever the bytes do on the screen,
-// the transcript is valid UTF-8 made of glyphs and line ends only, so no byte
-// of a data file can reach the host terminal as a control.
+// Arbitrary bytes printed on the screen (each LF ends a print statement, every
+// other one made with print_line) while the screen is written as a
+// transcript: whatever the bytes do on the screen, the transcript is valid
+// UTF-8 made of glyphs and line ends only, so no byte of a data file can reach
+// the host terminal as a control.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,11 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt::Run run(display, keyboard, files);
     rt::RunScope scope(run);
     std::string text(reinterpret_cast<const char*>(data), size);
+    bool odd_line = false;
     for (size_t start = 0; start <= text.size();) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      rt::print_text(rt::screen_sink(), std::string_view(text).substr(start, end - start));
-      rt::print_end_line(rt::screen_sink());
+      const std::string_view line = std::string_view(text).substr(start, end - start);
+      if (odd_line) {  // the statement as one call, the way GLEANLOG shows its lines
+        rt::print_line(rt::screen_sink(), line);
+      } else {
+        rt::print_text(rt::screen_sink(), line);
+        rt::print_end_line(rt::screen_sink());
+      }
+      odd_line = !odd_line;
       start = end + 1;
     }
     display.finish();
