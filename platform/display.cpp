@@ -104,10 +104,9 @@ GridDisplay::GridDisplay() {
   store_run(slot, col, bytes, n);
 }
 
-void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
-  const int slot = index_[row - 1];
-  if (!take_ascii_hint()) ascii_slots_ &= ~bit_of(slot);  // what it holds now is not known
-  if (n <= 0) return;
+[[gnu::always_inline]] inline void GridDisplay::store_in_slot(int slot, int col,
+                                                              const uint8_t* bytes, int n,
+                                                              uint8_t attr) {
   if (attr_[slot] != attr) [[unlikely]] {
     write_mixed(slot, col, bytes, n, attr);
     return;
@@ -115,13 +114,14 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
   store_run(slot, col, bytes, n);
 }
 
-void GridDisplay::store_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   const int slot = index_[row - 1];
-  if (attr_[slot] != attr) [[unlikely]] {
-    write_mixed(slot, col, bytes, n, attr);
-    return;
-  }
-  store_run(slot, col, bytes, n);
+  if (!take_ascii_hint()) ascii_slots_ &= ~bit_of(slot);  // what it holds now is not known
+  if (n > 0) store_in_slot(slot, col, bytes, n, attr);
+}
+
+void GridDisplay::store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+  store_in_slot(index_[row - 1], col, bytes, n, attr);
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {

@@ -146,8 +146,9 @@ class GridDisplay : public Display {
   // Whether every cell of the row is ASCII (20h up to 7Eh): known of the rows
   // written only by write_text since they were last blanked.
   bool row_is_ascii(int row) const { return (ascii_slots_ >> index_[row - 1] & 1) != 0; }
-  // write_text's store of n ASCII bytes (at least one), without the call.
-  void store_text(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
+  // write_cells's store of n cells (at least one), the row's ASCII mark left
+  // as it is: write_text's, without the call.
+  void store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
   // The screen row of the one row a clear in attr has to blank, when that row
   // is written only by write_text since it was last blanked (all ASCII) and
   // every other row is blank in attr already; 0 for any other grid.
@@ -188,6 +189,8 @@ class GridDisplay : public Display {
   void blank_slot(int slot, uint8_t attr);
   // Sets the attribute every cell of a slot has (or kMixed), with its bit of off_attr_.
   void set_slot_attr(int slot, int16_t attr);
+  // Stores n cells (at least one) from col on a slot, in attr.
+  void store_in_slot(int slot, int col, const uint8_t* bytes, int n, uint8_t attr);
   // Stores n bytes from col on a slot, whose cells keep their attributes.
   void store_run(int slot, int col, const uint8_t* bytes, int n);
   // Writes n cells from col in an attribute that is not the slot's own.

@@ -85,7 +85,7 @@ namespace {
 [[gnu::flatten]] void TranscriptDisplay::write_text_then_scroll(int row, int col,
                                                                 const uint8_t* bytes, int n,
                                                                 uint8_t attr) {
-  store_text(row, col, bytes, n, attr);
+  store_cells(row, col, bytes, n, attr);
   TranscriptDisplay::scroll_up(1, kTextWindowRows, attr);
 }
 
