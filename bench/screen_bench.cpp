@@ -39,7 +39,8 @@ const std::string& record_line() {
 void BM_ScreenPrintLineScrolling(benchmark::State& state) {
   bench::BenchRun run(display_for(state));
   rt::PrintSink& screen = rt::screen_sink();
-  for (auto _ : state) rt::print_line(screen, record_line());
+  const rt::TextView line = record_line();
+  for (auto _ : state) rt::print_line(screen, line);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_line().size()));
 }

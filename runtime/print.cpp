@@ -489,11 +489,10 @@ void print_end_line(PrintSink& sink) {
 
 namespace {
 
-// print_line as its two items. Out of line, so that the screen's plain line
-// keeps no registers for these calls.
-[[gnu::noinline]] void print_text_and_end(PrintSink& sink, TextView text) {
-  print_text(sink, text);
-  print_end_line(sink);
+// print_line's general form of one text. Out of line, so that the screen's
+// plain line keeps no registers for it.
+[[gnu::noinline]] void print_line_of_items(PrintSink& sink, TextView text) {
+  print_line<TextView>(sink, text);
 }
 
 }  // namespace
@@ -501,7 +500,7 @@ namespace {
 // A plain text that fits goes onto the screen with its line end at once.
 void print_line(PrintSink& sink, TextView text) {
   if (&sink != &the_screen_sink || !screen_put_plain_line(text.data(), text.size())) {
-    print_text_and_end(sink, text);
+    print_line_of_items(sink, text);
   }
 }
 

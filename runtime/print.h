@@ -75,10 +75,6 @@ void print_number(PrintSink& sink, double value);
 void print_tab(PrintSink& sink, int n);
 // The end of the statement: the sink's line end.
 void print_end_line(PrintSink& sink);
-// A statement of one text item and its line end: print_text, then
-// print_end_line, in one call that the screen takes in one step.
-void print_line(PrintSink& sink, TextView text);
-
 // A tab item of print_line: print_tab's move to the column.
 struct Tab {
   int column;  // the column to move to, as print_tab's n
@@ -89,6 +85,11 @@ struct Tab {
 // Example: print_line(sink, "A", Tab{5}, "B") writes "A   B" and CR LF on a file.
 template <typename... Items>
 void print_line(PrintSink& sink, const Items&... items);
+// print_line of one text given as a TextView: on the screen a plain text that
+// fits on the row goes with its line end in one step; on any other sink, and
+// for any other text, it is the form above. (A text of another type, a Text
+// or a literal, takes the form above, which is right on the screen too.)
+void print_line(PrintSink& sink, TextView text);
 
 // The characters of a number item: sign position, digits, one trailing blank.
 // Examples: format_number(1) is " 1 "; format_number(-5) is "-5 ";

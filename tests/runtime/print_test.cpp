@@ -352,9 +352,16 @@ struct LineCase {
   int to_row, text_row, text_col;  // the cursor's row after; where the text begins
 };
 
-// A statement of one text and its line end on a labelled screen, as print_line
-// or as its two items.
-StatementOutcome print_statement(const LineCase& c, bool as_one) {
+// The ways a statement of one text and its line end is made.
+enum class StatementForm {
+  one_text,   // print_line of a TextView
+  items,      // print_line's form of items, of a Text
+  two_items,  // print_text, then print_end_line
+};
+
+// A statement of one text and its line end on a labelled screen, in one of
+// its forms.
+StatementOutcome print_statement(const LineCase& c, StatementForm form) {
   testing_support::FakeRun fake;
   rt::PrintSink& screen = rt::screen_sink();
   rt::screen_clear();
@@ -365,8 +372,10 @@ StatementOutcome print_statement(const LineCase& c, bool as_one) {
   rt::screen_locate(c.row, std::min(c.col, 80));
   if (c.col == 81) rt::print_text(screen, "x");
   fake.run.frame.printer_echo = c.echo;
-  if (as_one) {
-    rt::print_line(screen, c.text);
+  if (form == StatementForm::one_text) {
+    rt::print_line(screen, rt::TextView(c.text));
+  } else if (form == StatementForm::items) {
+    rt::print_line(screen, rt::Text(c.text));
   } else {
     rt::print_text(screen, c.text);
     rt::print_end_line(screen);
@@ -383,11 +392,12 @@ StatementOutcome print_statement(const LineCase& c, bool as_one) {
   return out;
 }
 
-// print_line leaves what its two items leave, on every path: the text that
-// fits (on a row inside the window, on row 24 and row 25, which scroll), the
-// text that does not (a line end first, or at column 1 running over), column
-// 81, printer echo, control bytes, glyphs and the empty text. The rows the
-// window scrolled show where the text went.
+// print_line leaves what its two items leave, of a TextView (which the
+// screen may take in one step) and of a Text (its form of items), on every
+// path: the text that fits (on a row inside the window, on row 24 and row 25,
+// which scroll), the text that does not (a line end first, or at column 1
+// running over), column 81, printer echo, control bytes, glyphs and the empty
+// text. The rows the window scrolled show where the text went.
 TEST(PrintLine, is_a_text_item_then_the_line_end) {
   const std::string record(64, 'r');
   const LineCase cases[] = {
@@ -407,8 +417,9 @@ TEST(PrintLine, is_a_text_item_then_the_line_end) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const StatementOutcome one = print_statement(c, true);
-    EXPECT_TRUE(one == print_statement(c, false));
+    const StatementOutcome one = print_statement(c, StatementForm::one_text);
+    EXPECT_TRUE(one == print_statement(c, StatementForm::two_items));
+    EXPECT_TRUE(print_statement(c, StatementForm::items) == one);
     EXPECT_EQ(one.cursor_row, c.to_row);
     EXPECT_EQ(one.cursor_col, 1);
     if (!c.text.empty()) {
