@@ -489,18 +489,18 @@ void print_end_line(PrintSink& sink) {
 
 namespace {
 
-// print_line's general form of one text. Out of line, so that the screen's
-// plain line keeps no registers for it.
-[[gnu::noinline]] void print_line_of_items(PrintSink& sink, TextView text) {
-  print_line<TextView>(sink, text);
+// print_line_in_room of one text. Out of line, so that the screen's plain line
+// keeps no registers for it.
+[[gnu::noinline]] void print_text_line_in_room(PrintSink& sink, TextView text) {
+  detail::print_line_in_room(sink, text);
 }
 
 }  // namespace
 
 // A plain text that fits goes onto the screen with its line end at once.
-void print_line(PrintSink& sink, TextView text) {
+void detail::print_text_line(PrintSink& sink, TextView text) {
   if (&sink != &the_screen_sink || !screen_put_plain_line(text.data(), text.size())) {
-    print_line_of_items(sink, text);
+    print_text_line_in_room(sink, text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/column_scan.h"
 #include "runtime/text.h"
@@ -83,13 +84,10 @@ struct Tab {
 // print_text or print_tab of each item in turn, then print_end_line. On a disk
 // file whose room holds the whole line, the items are stored there together.
 // Example: print_line(sink, "A", Tab{5}, "B") writes "A   B" and CR LF on a file.
+// On the screen a line of one plain text that fits on the row goes with its
+// line end in one step.
 template <typename... Items>
 void print_line(PrintSink& sink, const Items&... items);
-// print_line of one text given as a TextView: on the screen a plain text that
-// fits on the row goes with its line end in one step; on any other sink, and
-// for any other text, it is the form above. (A text of another type, a Text
-// or a literal, takes the form above, which is right on the screen too.)
-void print_line(PrintSink& sink, TextView text);
 
 // The characters of a number item: sign position, digits, one trailing blank.
 // Examples: format_number(1) is " 1 "; format_number(-5) is "-5 ";
@@ -157,14 +155,12 @@ template <typename... Items>
   print_end_line(sink);
 }
 
-}  // namespace detail
-
 // The line stored into the room when its longest form fits there with a byte
 // to spare (then the sink is a disk file's: 255 wide, CR LF), and every item
 // is stored by the plain rule; else item by item. A line given up half-way
 // leaves the room as it was: its bytes so far are written over.
 template <typename... Items>
-inline void print_line(PrintSink& sink, const Items&... items) {
+inline void print_line_in_room(PrintSink& sink, const Items&... items) {
   PrintRoom& room = sink.room();
   const size_t most = (size_t{2} + ... + detail::most_bytes(items));
   if (most < size_t(room.end - room.next)) {
@@ -176,7 +172,26 @@ inline void print_line(PrintSink& sink, const Items&... items) {
       return;
     }
   }
-  detail::print_items_and_end(sink, items...);
+  print_items_and_end(sink, items...);
+}
+
+// print_line of one text: the screen's one step where it takes the line, else
+// print_line_in_room. Out of line.
+void print_text_line(PrintSink& sink, TextView text);
+
+// Whether a print line's items are one text alone.
+template <typename... Items>
+constexpr bool kOneText = sizeof...(Items) == 1 && (!std::is_same_v<Items, Tab> && ...);
+
+}  // namespace detail
+
+template <typename... Items>
+inline void print_line(PrintSink& sink, const Items&... items) {
+  if constexpr (detail::kOneText<Items...>) {
+    detail::print_text_line(sink, TextView(items...));
+  } else {
+    detail::print_line_in_room(sink, items...);
+  }
 }
 
 }  // namespace rt

@@ -411,7 +411,7 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
       rt::Run plain(plain_display, keyboard, files), usual(usual_display, keyboard, files);
       bool taken = false;
       for (rt::Run* r : {&plain, &usual}) {
-        rt::RunScope scope(*r);
+        rt::RunScope run_scope(*r);
         label_rows();
         rt::screen_locate(c.row, std::min(c.col, 80));
         if (c.col == 81) put("x");
