@@ -60,10 +60,12 @@ unsigned copy8(const uint8_t* bytes, char* out) {
 
 // A bit for each of the 16 bytes from at that is not a blank.
 unsigned nonblank_bits(const uint8_t* at) {
-  // 20h and 00h are the only bytes with no bit set outside 20h.
+  // 20h and 00h are the only bytes that are 20h with the bit of 20h set: one
+  // constant, which the scans keep in a register from block to block.
   const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i marks = _mm_and_si128(sixteen, _mm_set1_epi8(static_cast<char>(0xDF)));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(marks, _mm_setzero_si128()))) ^
+  const __m128i space = _mm_set1_epi8(' ');
+  return static_cast<unsigned>(
+             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(sixteen, space), space))) ^
          0xFFFF;
 }
 
@@ -202,29 +204,16 @@ int row_text_length_bytewise(const uint8_t* row, int reach) {
 }
 
 #if defined(__SSE2__)
-// The blocks are taken at fixed places, each a load and a test, entered at
-// the one that holds cell reach - 1.
+// The blocks are taken at fixed places, each a load and a test, from the one
+// that holds cell reach - 1 down: a block past reach is passed over by its
+// compare alone, and once a block is within reach so are those before it.
 int row_text_length_sse2(const uint8_t* row, int reach) {
   static_assert(kRowCells == 5 * 16, "a row is five blocks");
   unsigned marks = 0;
-  switch ((reach + 15) / 16) {  // the blocks that may hold text
-    case 5:
-      if ((marks = nonblank_bits(row + 64)) != 0) return 64 + std::bit_width(marks);
-      [[fallthrough]];
-    case 4:
-      if ((marks = nonblank_bits(row + 48)) != 0) return 48 + std::bit_width(marks);
-      [[fallthrough]];
-    case 3:
-      if ((marks = nonblank_bits(row + 32)) != 0) return 32 + std::bit_width(marks);
-      [[fallthrough]];
-    case 2:
-      if ((marks = nonblank_bits(row + 16)) != 0) return 16 + std::bit_width(marks);
-      [[fallthrough]];
-    case 1:
-      return std::bit_width(nonblank_bits(row));
-    default:
-      return 0;
+  for (int at = 64; at > 0; at -= 16) {
+    if (reach > at && (marks = nonblank_bits(row + at)) != 0) return at + std::bit_width(marks);
   }
+  return reach > 0 ? std::bit_width(nonblank_bits(row)) : 0;
 }
 #endif
 
