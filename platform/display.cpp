@@ -20,28 +20,21 @@ static_assert(scan::kRowCells == kScreenWidth, "the cell scans take runs of at m
 }
 
 // The first 24 bytes from at rotated one place down: each moves to the place
-// before it, the first to the last. Bytes 1 to 24 are read in two loads (the
-// 25th byte, row 25's index, is read and written back as it was) and stored
-// one place down with the first byte put in last; a big-endian machine takes
-// the bytes one by one.
+// before it, the first to the last. Bytes 1 to 23 are read in two loads that
+// overlap, stored one place down, and the first byte put in last; the 25th
+// byte, row 25's index, is not touched.
 void rotate_window(uint8_t* at) {
+  constexpr size_t kBlock = 16;
   constexpr size_t kWord = sizeof(uint64_t);
-  constexpr size_t kBlock = 2 * kWord;
   static_assert(kScreenHeight - 1 == kBlock + kWord);
-  if constexpr (std::endian::native == std::endian::little) {
-    const uint64_t first = at[0];
-    uint8_t block[kBlock];
-    uint64_t last;
-    std::memcpy(block, at + 1, kBlock);
-    std::memcpy(&last, at + 1 + kBlock, kWord);
-    last = (last & ~(uint64_t{0xFF} << 56)) | first << 56;
-    std::memcpy(at, block, kBlock);
-    std::memcpy(at + kBlock, &last, kWord);
-  } else {
-    const uint8_t first = at[0];
-    move_down_one(at, kBlock + kWord - 1);
-    at[kBlock + kWord - 1] = first;
-  }
+  const uint8_t first = at[0];
+  uint8_t block[kBlock];
+  uint8_t word[kWord];
+  std::memcpy(block, at + 1, kBlock);
+  std::memcpy(word, at + kBlock, kWord);
+  std::memcpy(at, block, kBlock);
+  std::memcpy(at + kBlock - 1, word, kWord);
+  at[kBlock + kWord - 1] = first;
 }
 
 // The bit of a slot (or of a screen row less one) in a mask.
