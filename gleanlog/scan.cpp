@@ -30,11 +30,16 @@ constexpr int kTimeLength = 8;
 
 // The time's characters in the record: the text up to the "M" of its first "M "
 // (once the record's own blanks are trimmed away), its last 8 characters,
-// trimmed.
+// trimmed. The record is searched as it is, which gives the same cut: its
+// leading blanks hold no "M " and the last trim drops those the 8 characters
+// take in; an "M " with only blanks behind it is none once the record is
+// trimmed (behind most times the length follows a blank or two).
 TextView time_cut(TextView record, const rt::TextPattern& time_end) {
-  const TextView t = rt::text_trim_view(record);
-  const int k = rt::text_find(t, time_end);
-  return rt::text_trim_view(rt::text_right_view(rt::text_left_view(t, k), kTimeLength));
+  const int k = rt::text_find(record, time_end);
+  if (k == 0 || rt::text_trim_left_view(record.substr(static_cast<size_t>(k) + 1)).empty()) {
+    return TextView();
+  }
+  return rt::text_trim_view(rt::text_right_view(rt::text_left_view(record, k), kTimeLength));
 }
 
 // The time text of a cut: the cut itself, or for a one-digit hour (a cut of 7
