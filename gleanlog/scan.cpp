@@ -126,7 +126,7 @@ uint64_t mark_small_letters(uint64_t bytes) {
   return (kOnes * (127 + 'z' + 1) - low7) & ~bytes & (low7 + kOnes * (127 - ('a' - 1)));
 }
 
-// The record's word at byte i (a multiple of 8 below 64).
+// The record's word at byte i (i + 8 within the record).
 uint64_t record_word(TextView record, size_t i) {
   uint64_t bytes;
   std::memcpy(&bytes, record.data() + i, kWord);
@@ -195,9 +195,13 @@ void check_upload(TextView record_text, size_t name_end, TextView cut, TextView 
     may_break |= mark_may_break(bytes);
     small_letters |= mark_small_letters(bytes) & ~uint64_t{0} >> 8 * (kWord - (name_end - i));
   }
-  const size_t cut_from = cut.empty() ? 0 : static_cast<size_t>(cut.data() - record_text.data());
-  if ((may_break & kHighBits) != 0 ||
-      may_break_the_log(record_text, cut_from, cut_from + cut.size())) [[unlikely]] {
+  // The cut, at most 8 bytes, lies in the record's word that ends where it
+  // ends (or in its first word).
+  static_assert(kTimeLength == kWord && kCallersRecordLength >= kWord);
+  const size_t cut_end =
+      cut.empty() ? 0 : static_cast<size_t>(cut.data() - record_text.data()) + cut.size();
+  may_break |= mark_may_break(record_word(record_text, std::max(cut_end, kWord) - kWord));
+  if ((may_break & kHighBits) != 0) [[unlikely]] {
     mend_caller_text(path.data() + directory.size(), entry.path.size() - directory.size());
     if (entry.time.data() != padded.data()) {
       std::copy(entry.time.begin(), entry.time.end(), padded.begin());
