@@ -37,7 +37,7 @@ constexpr int kTimeLength = 8;
 TextView time_cut(TextView record, const rt::TextPattern& time_end) {
   const int k = rt::text_find(record, time_end);
   if (k == 0 || rt::text_trim_left_view(record.substr(static_cast<size_t>(k) + 1)).empty()) {
-    return TextView();
+    return record.substr(0, 0);  // no time: empty, and a part of the record as every cut is
   }
   return rt::text_trim_view(rt::text_right_view(rt::text_left_view(record, k), kTimeLength));
 }
