@@ -21,6 +21,21 @@ using testing_support::RunFixture;
 constexpr char kFunctionKeyLine[] =
     "1       2       3       4       5       6       7       8       9       10";
 
+// Two runs that were given the same writes in two ways show the same screen:
+// every cell, the screen's cursor and the display's.
+void expect_same_screen(const rt::Run& a, const platform::MemoryDisplay& a_display,
+                        const rt::Run& b, const platform::MemoryDisplay& b_display) {
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      ASSERT_EQ(a_display.cell(r, c), b_display.cell(r, c)) << r << "," << c;
+    }
+  }
+  EXPECT_EQ(a.screen.cursor_row, b.screen.cursor_row);
+  EXPECT_EQ(a.screen.cursor_col, b.screen.cursor_col);
+  EXPECT_EQ(a_display.cursor_row(), b_display.cursor_row());
+  EXPECT_EQ(a_display.cursor_col(), b_display.cursor_col());
+}
+
 class ScreenTest : public RunFixture {
  protected:
   ScreenTest() { rt::screen_clear(); }
@@ -427,15 +442,7 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
         }
       }
       EXPECT_EQ(taken, c.taken);
-      for (int r = 1; r <= 25; ++r) {
-        for (int col = 1; col <= 80; ++col) {
-          ASSERT_EQ(plain_display.cell(r, col), usual_display.cell(r, col)) << r << "," << col;
-        }
-      }
-      EXPECT_EQ(plain.screen.cursor_row, usual.screen.cursor_row);
-      EXPECT_EQ(plain.screen.cursor_col, usual.screen.cursor_col);
-      EXPECT_EQ(plain_display.cursor_row(), usual_display.cursor_row());
-      EXPECT_EQ(plain_display.cursor_col(), usual_display.cursor_col());
+      expect_same_screen(plain, plain_display, usual, usual_display);
       EXPECT_EQ(files.devices["LPT1"], "");
     }
   }
@@ -510,14 +517,7 @@ TEST_F(ScreenTest, text_equals_character_by_character) {
         rt::screen_locate(start.row, start.col);
         put_each(inputs[i]);
       }
-      for (int r = 1; r <= 25; ++r) {
-        for (int c = 1; c <= 80; ++c) {
-          ASSERT_EQ(bulk_display.cell(r, c), each_display.cell(r, c)) << r << "," << c;
-        }
-      }
-      EXPECT_EQ(bulk.screen.cursor_row, each.screen.cursor_row);
-      EXPECT_EQ(bulk.screen.cursor_col, each.screen.cursor_col);
-      EXPECT_EQ(bulk_display.cursor_col(), each_display.cursor_col());
+      expect_same_screen(bulk, bulk_display, each, each_display);
       EXPECT_EQ(bulk_display.beeps, each_display.beeps);
     }
   }
