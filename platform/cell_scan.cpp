@@ -145,62 +145,33 @@ int copy_ascii(const uint8_t* bytes, int n, char* out) {
 #endif
 }
 
-// ---- trimmed_length ----
+// ---- row_text_length ----
 
-int trimmed_length_bytewise(const uint8_t* bytes, int n) {
-  while (n > 0 && is_blank(bytes[n - 1])) --n;
-  return n;
+int row_text_length_bytewise(const uint8_t* row, int reach) {
+  while (reach > 0 && is_blank(row[reach - 1])) --reach;
+  return reach;
 }
 
-int trimmed_length_words(const uint8_t* bytes, int n) {
+int row_text_length_words(const uint8_t* row, int reach) {
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes a step from the end: 20h and 00h are the only bytes with no
     // bit set outside 20h, and the highest such bit found is the last byte that
     // is not blank. What is left at the front is the first eight bytes again,
     // whose bytes already looked at are blanks.
-    if (n >= 8) {
-      const auto last_nonblank = [bytes](int at) {
+    if (reach >= 8) {
+      const auto last_nonblank = [row](int at) {
         uint64_t eight;
-        std::memcpy(&eight, bytes + at, sizeof eight);
+        std::memcpy(&eight, row + at, sizeof eight);
         const uint64_t marks = eight & ~0x2020202020202020ull;
         return marks == 0 ? 0 : at + (63 - std::countl_zero(marks)) / 8 + 1;
       };
-      for (int end = n; end >= 8; end -= 8) {
+      for (int end = reach; end >= 8; end -= 8) {
         if (const int length = last_nonblank(end - 8); length != 0) return length;
       }
       return last_nonblank(0);
     }
   }
-  return trimmed_length_bytewise(bytes, n);
-}
-
-#if defined(__SSE2__)
-// Sixteen bytes a step from the end; what is left at the front is the first
-// sixteen bytes again, whose bytes already looked at are blanks. Records end in
-// long runs of blanks.
-int trimmed_length_sse2(const uint8_t* bytes, int n) {
-  if (n < 16) return trimmed_length_words(bytes, n);
-  for (int end = n; end >= 16; end -= 16) {
-    const unsigned marks = nonblank_bits(bytes + end - 16);
-    if (marks != 0) return end - 16 + std::bit_width(marks);
-  }
-  return std::bit_width(nonblank_bits(bytes));
-}
-#endif
-
-// Sixteen bytes a step where there is SSE2, else eight.
-int trimmed_length(const uint8_t* bytes, int n) {
-#if defined(__SSE2__)
-  return trimmed_length_sse2(bytes, n);
-#else
-  return trimmed_length_words(bytes, n);
-#endif
-}
-
-// ---- row_text_length ----
-
-int row_text_length_bytewise(const uint8_t* row, int reach) {
-  return trimmed_length_bytewise(row, reach);
+  return row_text_length_bytewise(row, reach);
 }
 
 #if defined(__SSE2__)
@@ -217,12 +188,12 @@ int row_text_length_sse2(const uint8_t* row, int reach) {
 }
 #endif
 
-// Sixteen bytes a step where there is SSE2, else a byte a step.
+// Sixteen bytes a step where there is SSE2, else eight.
 int row_text_length(const uint8_t* row, int reach) {
 #if defined(__SSE2__)
   return row_text_length_sse2(row, reach);
 #else
-  return row_text_length_bytewise(row, reach);
+  return row_text_length_words(row, reach);
 #endif
 }
 
@@ -237,9 +208,9 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n) {
 
 // ---- copy_row_text ----
 
-int copy_row_text(const uint8_t* bytes, int n, char* out, int& end) {
-  end = trimmed_length(bytes, n);
-  return copy_ascii(bytes, end, out);
+int copy_row_text(const uint8_t* row, int reach, char* out, int& end) {
+  end = row_text_length(row, reach);
+  return copy_ascii(row, end, out);
 }
 
 }  // namespace platform::scan

@@ -1,6 +1,6 @@
 // File: cell_scan.h
 // The scans the displays run over a row's characters: the leading run that
-// shows as itself copied out, the blanks a run of bytes ends in, and whether a
+// shows as itself copied out, where a row's text ends, and whether a
 // run is all ASCII. Each has a plain form, a byte a step, and faster forms
 // that take a 64-bit word or a vector a step; the displays call the scan by
 // its plain name, which takes the fastest form the machine runs. And the copy
@@ -24,20 +24,17 @@ constexpr int kRowCells = 80;
 // and below n may be written over.
 int copy_ascii(const uint8_t* bytes, int n, char* out);
 
-// The length of bytes[0, n) without the blanks it ends in: 20h and 00h, the
-// bytes that show as a blank cell.
-int trimmed_length(const uint8_t* bytes, int n);
-
 // The length of a screen row's text: its kRowCells cells without the blanks
-// they end in, where the cells from reach on are known to be blanks. The
-// vector form reads whole blocks of 16 of the row, from the one that holds
-// cell reach - 1 down, without the bounds a run of any length needs.
+// they end in (20h and 00h, the bytes that show as a blank cell), where the
+// cells from reach on are known to be blanks. The vector form reads whole
+// blocks of 16 of the row, from the one that holds cell reach - 1 down,
+// without the bounds a run of any length needs.
 int row_text_length(const uint8_t* row, int reach);
 
-// The text of a row, bytes[0, n) without the blanks it ends in: its length
-// goes to end, and its leading ASCII run is copied to out as copy_ascii copies
-// it (the return value: end for nearly every row). Both scans in one call.
-int copy_row_text(const uint8_t* bytes, int n, char* out, int& end);
+// The text of a row as row_text_length finds it: its length goes to end, and
+// its leading ASCII run is copied to out as copy_ascii copies it (the return
+// value: end for nearly every row). Both scans in one call.
+int copy_row_text(const uint8_t* row, int reach, char* out, int& end);
 
 // Copies the n bytes of a run of cells (at most a row) in blocks of 16 that
 // overlap at the run's end, by the run's size rather than in a loop: the
@@ -70,13 +67,11 @@ int copy_row_text(const uint8_t* bytes, int n, char* out, int& end);
 // each other.
 int copy_ascii_bytewise(const uint8_t* bytes, int n, char* out);
 int copy_ascii_words(const uint8_t* bytes, int n, char* out);
-int trimmed_length_bytewise(const uint8_t* bytes, int n);
-int trimmed_length_words(const uint8_t* bytes, int n);
 bool all_ascii_bytewise(const uint8_t* bytes, int n);
 int row_text_length_bytewise(const uint8_t* row, int reach);
+int row_text_length_words(const uint8_t* row, int reach);
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
-int trimmed_length_sse2(const uint8_t* bytes, int n);
 int row_text_length_sse2(const uint8_t* row, int reach);
 
 // Every block once, the last where the run ends, for one test of all of them:

@@ -51,45 +51,12 @@ TEST(CopyAscii, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kAscii, expect_copied_runs_agree);
 }
 
-// ---- trimmed_length ----
-
-using TrimmedLength = int(const uint8_t*, int);
-
-const ScanForm<TrimmedLength> kTrimmedLengthForms[] = {
-    {"words", platform::scan::trimmed_length_words},
-#if defined(__SSE2__)
-    {"sse2", platform::scan::trimmed_length_sse2},
-#endif
-    {"chosen", platform::scan::trimmed_length},
-};
-
-// The two bytes that show as a blank: a row of them, with the boundary bytes
-// (none of them blank) put in, ends at the last one.
-constexpr uint8_t kBlanks[] = {0x20, 0x00};
-
-// Every form trims to the length the plain one does; the bytes' storage ends
-// with the row.
-void expect_trimmed_lengths_agree(EdgeBuffer<uint8_t>& bytes) {
-  const int n = static_cast<int>(bytes.size());
-  const int expected = platform::scan::trimmed_length_bytewise(bytes.data(), n);
-  for_each_form(kTrimmedLengthForms, [&](TrimmedLength* scan) {
-    ASSERT_EQ(scan(bytes.data(), n), expected) << "length " << n;
-  });
-}
-
-TEST(TrimmedLength, forms_agree_at_the_edges) {
-  testing_support::for_each_edge_input(kBlanks, expect_trimmed_lengths_agree);
-}
-
-TEST(TrimmedLength, forms_agree_on_random_input) {
-  testing_support::for_each_random_input(kBlanks, expect_trimmed_lengths_agree);
-}
-
 // ---- row_text_length ----
 
 using RowTextLength = int(const uint8_t*, int);
 
 const ScanForm<RowTextLength> kRowTextLengthForms[] = {
+    {"words", platform::scan::row_text_length_words},
 #if defined(__SSE2__)
     {"sse2", platform::scan::row_text_length_sse2},
 #endif
