@@ -69,22 +69,22 @@ template <typename Find>
   return true;
 }
 
-// The bytes a line test looks at from a line's first byte: the 64 its stop
+// The bytes a line test looks at from a line's first byte: the 96 its stop
 // bits cover, and the CR LF right behind them.
-constexpr size_t kLineTestReach = 64 + 2;
+constexpr size_t kLineTestReach = 96 + 2;
 
 // plain_line_ends, a line at a time. stops.first_at_line gives where the first
-// stop byte lies among the 64 at a line's first byte (a blank or a double quote
-// there stopping too), or 64: that is where the line's CR must be, and a CR LF
-// there with no blank before it proves the line plain. A longer line is tested
-// so again at its 65th byte, and followed with find from its 129th. Any other
-// line (the first of the scan, whose byte before is not a line end; one the
-// test does not prove plain; the last ones, near `to`) is settled from its
-// start. Inline into each vector form, so that stops is too.
-template <typename Stops64, typename Find>
+// stop byte lies among the 96 at a line's first byte (a blank or a double
+// quote there stopping too), or 96, without a branch on the line's length:
+// that is where the line's CR must be, and a CR LF there with no blank before
+// it proves the line plain. A longer line is followed with find from its
+// 97th byte. Any other line (the first of the scan, whose byte before is not
+// a line end; one the test does not prove plain; the last ones, near `to`) is
+// settled from its start. Inline into each vector form, so that stops is too.
+template <typename Stops96, typename Find>
 [[gnu::always_inline]] inline size_t plain_line_ends_by_lines(const char* bytes, size_t from,
                                                               size_t to, uint32_t* ends,
-                                                              size_t room, const Stops64& stops,
+                                                              size_t room, const Stops96& stops,
                                                               Find find) {
   uint32_t* out = ends;
   uint32_t* const full = ends + room;
@@ -103,11 +103,6 @@ template <typename Stops64, typename Find>
       cr = start + stops.first_at_line(bytes + start);
       uint16_t line_end;
       std::memcpy(&line_end, bytes + cr, 2);
-      // A line of 65 to 128 bytes: its end in the next 64.
-      if (line_end != ('\r' | '\n' << 8) && cr - start == 64 && cr <= last_tested) {
-        cr += stops.first(bytes + cr);
-        std::memcpy(&line_end, bytes + cr, 2);
-      }
       if (line_end != ('\r' | '\n' << 8) || bytes[cr - 1] == ' ') {
         // The bytes before cr are ordinary: a stop there that is no plain end
         // is found again at once, and a longer line is followed from it. A stop
@@ -121,6 +116,17 @@ template <typename Stops64, typename Find>
     }
   }
   return size_t(out - ends);
+}
+
+// Where the first stop lies among 96 bytes, from the bits of their ordinary
+// bytes: those of the first 64 plus one, and those of the last 32; 96 when
+// there is none. The lowest bit of the sum is the first stop's when the sum is
+// not 0 (every one of the 64 ordinary), and the last 32's place is added only
+// when it is: a select by a mask, not a branch on the line's length.
+inline size_t first_of_96(uint64_t front_plus_one, uint32_t back) {
+  const uint64_t front_all = uint64_t{0} - uint64_t{front_plus_one == 0};
+  return size_t(std::countr_zero(front_plus_one)) +
+         (size_t(std::countr_zero(uint32_t(back + 1))) & size_t(front_all));
 }
 
 }  // namespace
@@ -176,19 +182,12 @@ struct CommaOrLow64Sse2 : CommaOrLow16 {
     return ~(ordinary(q) | ordinary(q + 16) << 16 | uint64_t{ordinary(q + 32)} << 32 |
              uint64_t{ordinary(q + 48)} << 48);
   }
-  // Where the first stop byte lies among the 64 at a line's first byte q,
-  // which also stops at a blank or a double quote; 64 when there is none. The
-  // lowest bit of the ordinary bytes' bits plus one is the first stop's (the
-  // sum is 0 when there is none).
-  size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
-  // Where the first stop byte lies among the 64 at q; 64 when there is none.
-  size_t first(const char* q) const { return first_stop(q, lift); }
-  // The two above, by the lift of the first 16 bytes.
-  size_t first_stop(const char* q, __m128i first_lift) const {
-    const uint64_t ordinary_bits = ordinary(q, first_lift) | ordinary(q + 16) << 16 |
-                                   uint64_t{ordinary(q + 32)} << 32 |
-                                   uint64_t{ordinary(q + 48)} << 48;
-    return size_t(std::countr_zero(ordinary_bits + 1));
+  // Where the first stop byte lies among the 96 at a line's first byte q,
+  // which also stops at a blank or a double quote; 96 when there is none.
+  size_t first_at_line(const char* q) const {
+    const uint64_t front = ordinary(q, line_lift) | ordinary(q + 16) << 16 |
+                           uint64_t{ordinary(q + 32)} << 32 | uint64_t{ordinary(q + 48)} << 48;
+    return first_of_96(front + 1, ordinary(q + 64) | ordinary(q + 80) << 16);
   }
 };
 
@@ -254,13 +253,11 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
   BBS_AVX2 uint64_t operator()(const char* q) const {
     return ~(ordinary(q) | uint64_t{ordinary(q + 32)} << 32);
   }
-  // As CommaOrLow64Sse2's.
-  BBS_AVX2 size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
-  BBS_AVX2 size_t first(const char* q) const { return first_stop(q, lift); }
-  // The halves' bits are added rather than joined: one step with the one.
-  BBS_AVX2 size_t first_stop(const char* q, __m256i first_lift) const {
-    return size_t(
-        std::countr_zero((uint64_t{ordinary(q + 32)} << 32) + ordinary(q, first_lift) + 1));
+  // As CommaOrLow64Sse2's. The halves' bits of each 64 are added rather than
+  // joined: one step with the one.
+  BBS_AVX2 size_t first_at_line(const char* q) const {
+    const uint64_t front = (uint64_t{ordinary(q + 32)} << 32) + ordinary(q, line_lift) + 1;
+    return first_of_96(front, ordinary(q + 64));
   }
 };
 

@@ -111,7 +111,7 @@ std::string random_log(std::mt19937& random, size_t size) {
                                        ""};
   std::string log;
   while (log.size() < size) {
-    std::string line(random() % 90, 'a');
+    std::string line(random() % 130, 'a');
     for (char& c : line) c = char(0x21 + random() % 0xDF);
     for (char& c : line) {
       if (c == ',' || c == '"') c = 'x';
@@ -153,7 +153,7 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
 }
 
 // Lines around the reach of the reader's line test: of 64 bytes and either side
-// of it and of 128; starting with a byte the test of a line's first byte takes
+// of it, of 96 and of 128; starting with a byte the test of a line's first byte takes
 // for a stop (a blank, a quote, and the bytes between 1Ah and them that are
 // ordinary); ending with a blank; empty. Scanned from each line's start and the
 // bytes either side of it (an empty line behind a blank among them), to ends
@@ -161,7 +161,7 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
 TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_finds_them) {
   std::string log;
   std::vector<size_t> starts;
-  for (size_t length : {0, 1, 62, 63, 64, 65, 66, 127, 128, 129}) {
+  for (size_t length : {0, 1, 62, 63, 64, 65, 66, 94, 95, 96, 97, 98, 127, 128, 129}) {
     for (char first : {'x', ' ', '"', '!', '\x1B', '\x1F'}) {
       for (const char* end : {"", " "}) {
         // Each behind a plain line, so that a scan meets it as a next line too.
@@ -175,7 +175,8 @@ TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_find
     }
   }
   testing_support::for_each_vector_width([&] {
-    for (size_t cut : {size_t{0}, size_t{1}, size_t{2}, size_t{65}, size_t{66}, size_t{67}}) {
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{2}, size_t{65}, size_t{66}, size_t{67},
+                       size_t{97}, size_t{98}, size_t{99}}) {
       testing_support::EdgeBuffer<char> bytes(cut % 32, log.size() - cut);
       std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
       for (size_t line_start : starts) {
