@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,56 +68,59 @@ template <typename Find>
   return true;
 }
 
-// The bytes a line test looks at from a line's first byte: the 64 its stop
-// bits cover, and the CR LF right behind them.
-constexpr size_t kLineTestReach = 64 + 2;
+// What the block scan marks in 64 bytes, a bit for each.
+struct LineMarks {
+  // No comma and above 1Ah; right behind an LF, where it may start a line,
+  // above 22h (no blank, no double quote, and none of the few bytes between,
+  // which the line's own test settles).
+  uint64_t ordinary;
+  uint64_t line_ends;  // a CR with an LF right behind it and no blank right before it
+};
 
-// plain_line_ends, a line at a time. stops.first_at_line gives where the first
-// stop byte lies among the 64 at a line's first byte (a blank or a double quote
-// there stopping too), or 64: that is where the line's CR must be, and a CR LF
-// there with no blank before it proves the line plain. A longer line is tested
-// so again at its 65th byte, and followed with find from its 129th. Any other
-// line (the first of the scan, whose byte before is not a line end; one the
-// test does not prove plain; the last ones, near `to`) is settled from its
-// start. Inline into each vector form, so that stops is too.
-template <typename Stops64, typename Find>
-[[gnu::always_inline]] inline size_t plain_line_ends_by_lines(const char* bytes, size_t from,
-                                                              size_t to, uint32_t* ends,
-                                                              size_t room, const Stops64& stops,
-                                                              Find find) {
+// plain_line_ends, a block of 64 bytes at a time from the lines' marks: no
+// step waits for where the line before ended, and no branch depends on a
+// line's length. Before the first byte of a block that breaks the run (one
+// neither ordinary nor a marked line end's CR or LF), every marked line end
+// closes a plain line. marks(q) gives the marks of the 64 bytes at q, reading
+// q[-1] to q[64]. The line at a break, the first line (whose byte before may be
+// anything) and the last ones (whose block would reach beyond `to`) are each
+// settled with find, and the blocks go on behind them. Inline into each vector
+// form, so that marks is too.
+template <typename Marks, typename Find>
+[[gnu::always_inline]] inline size_t plain_line_ends_by_blocks(const char* bytes, size_t from,
+                                                               size_t to, uint32_t* ends,
+                                                               size_t room, const Marks& marks,
+                                                               Find find) {
   uint32_t* out = ends;
   uint32_t* const full = ends + room;
-  // The last start of a line the test can look at; 0 when there is none (each
-  // line tested starts behind the first one's CR LF).
-  const size_t last_tested = to >= kLineTestReach ? to - kLineTestReach : 0;
+  // Where the blocks end: a block starts before it, so that the byte behind
+  // the block is before `to`.
+  const size_t blocks_end = to > 64 ? to - 64 : 0;
   size_t start = from;  // the first byte of the next line
   size_t cr;
   while (out != full && start < to && starts_plain(bytes[start]) &&
          plain_line_end(bytes, start, start, to, find, cr)) {
     *out++ = uint32_t(cr);
-    start = cr + 2;
-    if (out == full) break;
-    // The byte before each line here is the LF of the one before it.
-    while (start <= last_tested) {
-      cr = start + stops.first_at_line(bytes + start);
-      uint16_t line_end;
-      std::memcpy(&line_end, bytes + cr, 2);
-      // A line of 65 to 128 bytes: its end in the next 64.
-      if (line_end != ('\r' | '\n' << 8) && cr - start == 64 && cr <= last_tested) {
-        cr += stops.first(bytes + cr);
-        std::memcpy(&line_end, bytes + cr, 2);
+    // The blocks behind it, whose byte before is an LF. A line end in a
+    // block's last byte marks the next block's first byte as its LF.
+    uint64_t end_before = 0;
+    for (size_t at = cr + 2; out != full && at < blocks_end; at += 64) {
+      const LineMarks m = marks(bytes + at);
+      const uint64_t fine = m.ordinary | m.line_ends | m.line_ends << 1 | end_before;
+      end_before = m.line_ends >> 63;
+      // The first break's bit (none when every byte is fine), and the line
+      // ends before it: the first written at once (it is counted only where
+      // there is one), any others one by one.
+      const uint64_t first_break = ~fine & (fine + 1);
+      uint64_t found = m.line_ends & (first_break - 1);
+      *out = uint32_t(at + size_t(std::countr_zero(found)));
+      out += size_t(found != 0);
+      for (found &= found - 1; found != 0 && out != full; found &= found - 1) {
+        *out++ = uint32_t(at + size_t(std::countr_zero(found)));
       }
-      if (line_end != ('\r' | '\n' << 8) || bytes[cr - 1] == ' ') {
-        // The bytes before cr are ordinary: a stop there that is no plain end
-        // is found again at once, and a longer line is followed from it. A stop
-        // at the start may be one of the others that the first byte's test
-        // takes: the line is settled from its start.
-        if (cr == start || !plain_line_end(bytes, start, cr, to, find, cr)) break;
-      }
-      *out++ = uint32_t(cr);
-      start = cr + 2;
-      if (out == full) return room;
+      if (first_break != 0) break;
     }
+    start = out[-1] + 2;
   }
   return size_t(out - ends);
 }
@@ -155,17 +157,12 @@ namespace {
 struct CommaOrLow16 {
   const __m128i lift = _mm_set1_epi8(0x7F - kCtrlZ);
   const __m128i comma = _mm_set1_epi8(',');
-  // lift for the 16 bytes at a line's first byte: that byte also stops at a
-  // blank and a double quote (and at the bytes between 1Ah and them).
-  const __m128i line_lift = _mm_sub_epi8(lift, _mm_cvtsi32_si128('"' - kCtrlZ));
-
-  // A bit for each ordinary byte of the 16 at q, by the lift given.
-  unsigned ordinary(const char* q, __m128i by) const {
+  // A bit for each ordinary byte of the 16 at q.
+  unsigned ordinary(const char* q) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, comma), _mm_adds_epu8(v, by))));
+        _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, comma), _mm_adds_epu8(v, lift))));
   }
-  unsigned ordinary(const char* q) const { return ordinary(q, lift); }
   // A bit for each stop byte of the 16 at q.
   unsigned operator()(const char* q) const { return ~ordinary(q) & 0xFFFFu; }
 };
@@ -176,19 +173,36 @@ struct CommaOrLow64Sse2 : CommaOrLow16 {
     return ~(ordinary(q) | ordinary(q + 16) << 16 | uint64_t{ordinary(q + 32)} << 32 |
              uint64_t{ordinary(q + 48)} << 48);
   }
-  // Where the first stop byte lies among the 64 at a line's first byte q,
-  // which also stops at a blank or a double quote; 64 when there is none. The
-  // lowest bit of the ordinary bytes' bits plus one is the first stop's (the
-  // sum is 0 when there is none).
-  size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
-  // Where the first stop byte lies among the 64 at q; 64 when there is none.
-  size_t first(const char* q) const { return first_stop(q, lift); }
-  // The two above, by the lift of the first 16 bytes.
-  size_t first_stop(const char* q, __m128i first_lift) const {
-    const uint64_t ordinary_bits = ordinary(q, first_lift) | ordinary(q + 16) << 16 |
-                                   uint64_t{ordinary(q + 32)} << 32 |
-                                   uint64_t{ordinary(q + 48)} << 48;
-    return size_t(std::countr_zero(ordinary_bits + 1));
+};
+
+// The block scan's marks, 16 bytes a test.
+struct LineMarks64Sse2 : CommaOrLow16 {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i blank = _mm_set1_epi8(' ');
+  // What lift loses behind an LF, where a byte up to 22h stops.
+  const __m128i line_start_drop = _mm_set1_epi8('"' - kCtrlZ);
+
+  // LineMarks' bits of the 16 at q, each in the low 16 bits of its field.
+  LineMarks marks16(const char* q) const {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+    const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+    const __m128i by =
+        _mm_sub_epi8(lift, _mm_and_si128(_mm_cmpeq_epi8(before, lf), line_start_drop));
+    const __m128i ordinary = _mm_andnot_si128(_mm_cmpeq_epi8(v, comma), _mm_adds_epu8(v, by));
+    const __m128i crlf = _mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(behind, lf));
+    return {unsigned(_mm_movemask_epi8(ordinary)),
+            unsigned(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(before, blank), crlf)))};
+  }
+  LineMarks operator()(const char* q) const {
+    LineMarks m{};
+    for (int i = 0; i < 4; ++i) {
+      const LineMarks part = marks16(q + 16 * i);
+      m.ordinary |= part.ordinary << 16 * i;
+      m.line_ends |= part.line_ends << 16 * i;
+    }
+    return m;
   }
 };
 
@@ -198,8 +212,8 @@ struct CommaOrLow64Sse2 : CommaOrLow16 {
 size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends,
                             size_t room) {
 #if defined(__SSE2__)
-  return plain_line_ends_by_lines(bytes, from, to, ends, room, CommaOrLow64Sse2{},
-                                  first_comma_or_low_byte_sse2);
+  return plain_line_ends_by_blocks(bytes, from, to, ends, room, LineMarks64Sse2{},
+                                   first_comma_or_low_byte_sse2);
 #else
   return plain_line_ends_bytewise(bytes, from, to, ends, room);
 #endif
@@ -232,19 +246,14 @@ namespace {
 struct CommaOrLow32 {
   __m256i lift;
   __m256i comma;
-  __m256i line_lift;  // as CommaOrLow16's
 
-  BBS_AVX2 CommaOrLow32()
-      : lift(_mm256_set1_epi8(0x7F - kCtrlZ)),
-        comma(_mm256_set1_epi8(',')),
-        line_lift(_mm256_sub_epi8(lift, _mm256_set_epi64x(0, 0, 0, '"' - kCtrlZ))) {}
-  // A bit for each ordinary byte of the 32 at q, by the lift given.
-  BBS_AVX2 uint32_t ordinary(const char* q, __m256i by) const {
+  BBS_AVX2 CommaOrLow32() : lift(_mm256_set1_epi8(0x7F - kCtrlZ)), comma(_mm256_set1_epi8(',')) {}
+  // A bit for each ordinary byte of the 32 at q.
+  BBS_AVX2 uint32_t ordinary(const char* q) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     return static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, comma), _mm256_adds_epu8(v, by))));
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, comma), _mm256_adds_epu8(v, lift))));
   }
-  BBS_AVX2 uint32_t ordinary(const char* q) const { return ordinary(q, lift); }
   // A bit for each stop byte of the 32 at q.
   BBS_AVX2 uint32_t operator()(const char* q) const { return ~ordinary(q); }
 };
@@ -254,13 +263,35 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
   BBS_AVX2 uint64_t operator()(const char* q) const {
     return ~(ordinary(q) | uint64_t{ordinary(q + 32)} << 32);
   }
-  // As CommaOrLow64Sse2's.
-  BBS_AVX2 size_t first_at_line(const char* q) const { return first_stop(q, line_lift); }
-  BBS_AVX2 size_t first(const char* q) const { return first_stop(q, lift); }
-  // The halves' bits are added rather than joined: one step with the one.
-  BBS_AVX2 size_t first_stop(const char* q, __m256i first_lift) const {
-    return size_t(
-        std::countr_zero((uint64_t{ordinary(q + 32)} << 32) + ordinary(q, first_lift) + 1));
+};
+
+// LineMarks64Sse2's marks, 32 bytes a test.
+struct LineMarks64Avx2 : CommaOrLow32 {
+  __m256i cr, lf, blank, line_start_drop;  // as LineMarks64Sse2's
+
+  BBS_AVX2 LineMarks64Avx2()
+      : cr(_mm256_set1_epi8('\r')),
+        lf(_mm256_set1_epi8('\n')),
+        blank(_mm256_set1_epi8(' ')),
+        line_start_drop(_mm256_set1_epi8('"' - kCtrlZ)) {}
+  // LineMarks' bits of the 32 at q, each in the low 32 bits of its field.
+  BBS_AVX2 LineMarks marks32(const char* q) const {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
+    const __m256i behind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
+    const __m256i by =
+        _mm256_sub_epi8(lift, _mm256_and_si256(_mm256_cmpeq_epi8(before, lf), line_start_drop));
+    const __m256i ordinary =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, comma), _mm256_adds_epu8(v, by));
+    const __m256i crlf = _mm256_and_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(behind, lf));
+    return {uint32_t(_mm256_movemask_epi8(ordinary)),
+            uint32_t(
+                _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi8(before, blank), crlf)))};
+  }
+  BBS_AVX2 LineMarks operator()(const char* q) const {
+    const LineMarks low = marks32(q);
+    const LineMarks high = marks32(q + 32);
+    return {low.ordinary | high.ordinary << 32, low.line_ends | high.line_ends << 32};
   }
 };
 
@@ -268,8 +299,8 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
 
 BBS_AVX2 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends,
                                      size_t room) {
-  return plain_line_ends_by_lines(bytes, from, to, ends, room, CommaOrLow64Avx2{},
-                                  first_comma_or_low_byte_avx2);
+  return plain_line_ends_by_blocks(bytes, from, to, ends, room, LineMarks64Avx2{},
+                                   first_comma_or_low_byte_avx2);
 }
 
 BBS_AVX2 const char* first_comma_or_low_byte_avx2(const char* p, const char* end) {

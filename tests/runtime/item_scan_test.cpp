@@ -111,7 +111,7 @@ std::string random_log(std::mt19937& random, size_t size) {
                                        ""};
   std::string log;
   while (log.size() < size) {
-    std::string line(random() % 90, 'a');
+    std::string line(random() % 130, 'a');
     for (char& c : line) c = char(0x21 + random() % 0xDF);
     for (char& c : line) {
       if (c == ',' || c == '"') c = 'x';
@@ -152,8 +152,8 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
   });
 }
 
-// Lines around the reach of the reader's line test: of 64 bytes and either side
-// of it and of 128; starting with a byte the test of a line's first byte takes
+// Lines around the reach of the reader's block scan: of 64 bytes and either side
+// of it, of 96 and of 128; starting with a byte the scan of a line's first byte takes
 // for a stop (a blank, a quote, and the bytes between 1Ah and them that are
 // ordinary); ending with a blank; empty. Scanned from each line's start and the
 // bytes either side of it (an empty line behind a blank among them), to ends
@@ -161,7 +161,7 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
 TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_finds_them) {
   std::string log;
   std::vector<size_t> starts;
-  for (size_t length : {0, 1, 62, 63, 64, 65, 66, 127, 128, 129}) {
+  for (size_t length : {0, 1, 62, 63, 64, 65, 66, 94, 95, 96, 97, 98, 127, 128, 129}) {
     for (char first : {'x', ' ', '"', '!', '\x1B', '\x1F'}) {
       for (const char* end : {"", " "}) {
         // Each behind a plain line, so that a scan meets it as a next line too.
@@ -175,7 +175,8 @@ TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_find
     }
   }
   testing_support::for_each_vector_width([&] {
-    for (size_t cut : {size_t{0}, size_t{1}, size_t{2}, size_t{65}, size_t{66}, size_t{67}}) {
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{2}, size_t{65}, size_t{66}, size_t{67},
+                       size_t{97}, size_t{98}, size_t{99}}) {
       testing_support::EdgeBuffer<char> bytes(cut % 32, log.size() - cut);
       std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
       for (size_t line_start : starts) {
@@ -188,6 +189,40 @@ TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_find
             std::vector<uint32_t> ends(128);
             ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), 128));
             ASSERT_EQ(ends, plain) << "from " << from << " of " << bytes.size();
+          });
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  });
+}
+
+// Runs of plain lines of one length, ended by a line that is not plain in one of
+// the ways the scan's marks tell (a comma, a blank before the CR, a blank or a
+// quote first, a CR without its LF), scanned from each of 64 places: so that
+// every line end and every fault falls at every place of a 64-byte block, and
+// a CR LF is split between two of them.
+TEST(ItemScan,
+     line_ends_and_faults_at_every_place_of_a_block_are_found_as_the_plain_scan_finds_them) {
+  static const char* const kLastLines[] = {"a,b\r\n", "ab \r\n", " ab\r\n", "\"ab\r\n",
+                                           "ab\rc\r\n"};
+  testing_support::for_each_vector_width([&] {
+    for (size_t length : {0, 1, 2, 5, 30, 61, 62, 63, 64, 65, 66, 70}) {
+      for (const char* last : kLastLines) {
+        std::string log;
+        while (log.size() < 400) log += std::string(length, 'x') + "\r\n";
+        log += last;
+        log += "xx\r\n";
+        testing_support::EdgeBuffer<char> bytes(0, log.size());
+        std::copy(log.begin(), log.end(), bytes.begin());
+        for (size_t from = 0; from < 64; ++from) {
+          std::vector<uint32_t> plain(128);
+          plain.resize(
+              rt::plain_line_ends_bytewise(bytes.data(), from, bytes.size(), plain.data(), 128));
+          testing_support::for_each_form(kLineScans, [&](auto* scan) {
+            std::vector<uint32_t> ends(128);
+            ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), 128));
+            ASSERT_EQ(ends, plain) << "lines of " << length << " from " << from;
           });
           if (HasFatalFailure()) return;
         }
