@@ -69,6 +69,17 @@ unsigned nonblank_bits(const uint8_t* at) {
          0xFFFF;
 }
 
+// A bit for each of the 16 bytes from at that is a blank, at bit `at` on; the
+// 16 bytes are copied to out + at.
+uint64_t copy16_blank_bits(const uint8_t* row, char* out, int at) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), sixteen);
+  const __m128i space = _mm_set1_epi8(' ');
+  const unsigned blanks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(sixteen, space), space)));
+  return uint64_t{blanks} << at;
+}
+
 #endif
 
 }  // namespace
@@ -194,6 +205,31 @@ int row_text_length(const uint8_t* row, int reach) {
   return row_text_length_sse2(row, reach);
 #else
   return row_text_length_words(row, reach);
+#endif
+}
+
+// ---- copy_row_front ----
+
+int copy_row_front_words(const uint8_t* row, char* out) {
+  std::memcpy(out, row, kRowFront);
+  return row_text_length_words(row, kRowFront);
+}
+
+#if defined(__SSE2__)
+int copy_row_front_sse2(const uint8_t* row, char* out) {
+  static_assert(kRowFront == 4 * 16, "the front is four blocks");
+  const uint64_t blanks = copy16_blank_bits(row, out, 0) | copy16_blank_bits(row, out, 16) |
+                          copy16_blank_bits(row, out, 32) | copy16_blank_bits(row, out, 48);
+  return std::bit_width(~blanks);
+}
+#endif
+
+// Sixteen bytes a step where there is SSE2, else eight.
+int copy_row_front(const uint8_t* row, char* out) {
+#if defined(__SSE2__)
+  return copy_row_front_sse2(row, out);
+#else
+  return copy_row_front_words(row, out);
 #endif
 }
 

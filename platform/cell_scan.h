@@ -31,6 +31,18 @@ int copy_ascii(const uint8_t* bytes, int n, char* out);
 // without the bounds a run of any length needs.
 int row_text_length(const uint8_t* row, int reach);
 
+// The cells of a row's front, its first four blocks: GLEANLOG's records and
+// most other lines reach no further.
+constexpr int kRowFront = 64;
+
+// A row whose cells from kRowFront on are blanks: its first kRowFront cells
+// copied to out whole, blanks and all, and the length of its text as
+// row_text_length finds it. The vector form tests all four blocks and takes
+// the last cell that is not blank from their marks, without a branch on where
+// the text ends (a branch that each row leaving the screen would take its own
+// way).
+int copy_row_front(const uint8_t* row, char* out);
+
 // The text of a row as row_text_length finds it: its length goes to end, and
 // its leading ASCII run is copied to out as copy_ascii copies it (the return
 // value: end for nearly every row). Both scans in one call.
@@ -70,9 +82,11 @@ int copy_ascii_words(const uint8_t* bytes, int n, char* out);
 bool all_ascii_bytewise(const uint8_t* bytes, int n);
 int row_text_length_bytewise(const uint8_t* row, int reach);
 int row_text_length_words(const uint8_t* row, int reach);
+int copy_row_front_words(const uint8_t* row, char* out);
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int row_text_length_sse2(const uint8_t* row, int reach);
+int copy_row_front_sse2(const uint8_t* row, char* out);
 
 // Every block once, the last where the run ends, for one test of all of them:
 // the greatest byte less 20h (ASCII is then 00h up to 5Eh). The blocks of a

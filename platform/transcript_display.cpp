@@ -49,9 +49,15 @@ namespace {
 
 }  // namespace
 
-// A row of the screen's plain text: no glyphs to look for.
+// A row of the screen's plain text: no glyphs to look for. A row that reaches
+// no further than its front (nearly every one) is copied whole, its blanks
+// too, and its text's end found without a branch on where it lies; the room
+// a row may take holds its front.
 [[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_row(int row, char* out) {
-  const int end = scan::row_text_length(row_chars(row), row_reach(row));
+  static_assert(scan::kRowFront <= kRowMax);
+  const int reach = row_reach(row);
+  if (reach <= scan::kRowFront) return out + scan::copy_row_front(row_chars(row), out);
+  const int end = scan::row_text_length(row_chars(row), reach);
   scan::copy_cells(out, row_chars(row), end);
   return out + end;
 }

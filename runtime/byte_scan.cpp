@@ -712,7 +712,12 @@ constexpr Span kPairSpan = Span::kTwoBytes;
 // Both patterns, longer than three bytes, in a text of 32 to 64 starts for
 // each, as search_avx2 looks for one: the candidates of both in one pass over
 // the text, and the rare text that holds one of them confirmed out of line
-// (kShortMiddles: both patterns are at most 18 bytes long).
+// (kShortMiddles: both patterns are at most 18 bytes long). Each pattern's
+// candidates are tested on their own: where most texts hold neither and the
+// rest one or the other (the caller log's records), each test is taken about
+// as often as its pattern turns up, and the tests on the answers that follow
+// go its way; one test for both would leave which of the two it was to a
+// test the processor often misses.
 template <bool kShortMiddles>
 [[gnu::noinline]] BBS_AVX2 TextFinds pair_search_avx2(const char* t, size_t n,
                                                       const std::string_view* patterns) {
@@ -731,8 +736,9 @@ template <bool kShortMiddles>
       candidates32<kPairSpan>(t, a) | uint64_t{candidates32<kPairSpan>(t + a_back, a)} << a_back;
   const uint64_t b_mask =
       candidates32<kPairSpan>(t, b) | uint64_t{candidates32<kPairSpan>(t + b_back, b)} << b_back;
-  if ((a_mask | b_mask) == 0) return {0, 0};
-  return confirmed_pair<kShortMiddles>(a_mask, b_mask, t, patterns);
+  if (a_mask != 0) return confirmed_pair<kShortMiddles>(a_mask, b_mask, t, patterns);
+  if (b_mask != 0) return confirmed_pair<kShortMiddles>(a_mask, b_mask, t, patterns);
+  return {0, 0};
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/support/vector_widths.h"
 
@@ -65,12 +66,13 @@ const ScanForm<RowTextLength> kRowTextLengthForms[] = {
 
 // A row of 80 cells written up to every reach, blanks after it: its last cell
 // that is not a blank (20h, 00h) in every place up to the reach, or none, the
-// cells before it of every kind. Every form finds the text's end where the
-// plain one does.
-TEST(RowTextLength, forms_agree_for_every_reach_and_end) {
+// cells before it of every kind. Calls check(row, reach, length) for each, with
+// the length the plain scan finds.
+template <typename Check>
+void for_each_reach_and_end(int max_reach, Check check) {
   constexpr int kRow = platform::scan::kRowCells;
   const uint8_t kinds[] = {' ', '\0', 'x', 0xFF, 0xDF, 0x01};
-  for (int reach = 0; reach <= kRow; ++reach) {
+  for (int reach = 0; reach <= max_reach; ++reach) {
     for (int last = -1; last < reach; ++last) {
       for (int fill = 0; fill < 3; ++fill) {
         uint8_t row[kRow];
@@ -81,12 +83,45 @@ TEST(RowTextLength, forms_agree_for_every_reach_and_end) {
         for (int i = reach; i < kRow; ++i) row[i] = ' ';
         const int expected = platform::scan::row_text_length_bytewise(row, reach);
         ASSERT_EQ(expected, last + 1);
-        for_each_form(kRowTextLengthForms, [&](RowTextLength* scan) {
-          ASSERT_EQ(scan(row, reach), expected) << "reach " << reach << ", last " << last;
-        });
+        check(row, reach, expected);
       }
     }
   }
+}
+
+// Every form finds the text's end where the plain one does.
+TEST(RowTextLength, forms_agree_for_every_reach_and_end) {
+  for_each_reach_and_end(platform::scan::kRowCells, [](const uint8_t* row, int reach, int length) {
+    for_each_form(kRowTextLengthForms, [&](RowTextLength* scan) {
+      ASSERT_EQ(scan(row, reach), length) << "reach " << reach << ", length " << length;
+    });
+  });
+}
+
+// ---- copy_row_front ----
+
+using CopyRowFront = int(const uint8_t*, char*);
+
+const ScanForm<CopyRowFront> kCopyRowFrontForms[] = {
+    {"words", platform::scan::copy_row_front_words},
+#if defined(__SSE2__)
+    {"sse2", platform::scan::copy_row_front_sse2},
+#endif
+    {"chosen", platform::scan::copy_row_front},
+};
+
+// Every form of a row that reaches no further than its front finds the text's
+// end where the plain scan does, and copies the whole front, into storage that
+// ends with it.
+TEST(CopyRowFront, forms_agree_for_every_reach_and_end) {
+  constexpr int kFront = platform::scan::kRowFront;
+  for_each_reach_and_end(kFront, [](const uint8_t* row, int reach, int length) {
+    for_each_form(kCopyRowFrontForms, [&](CopyRowFront* scan) {
+      EdgeBuffer<char> out(0, kFront);
+      ASSERT_EQ(scan(row, out.data()), length) << "reach " << reach << ", length " << length;
+      ASSERT_EQ(std::memcmp(out.data(), row, kFront), 0) << "reach " << reach;
+    });
+  });
 }
 
 // ---- all_ascii ----
