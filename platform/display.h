@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -47,6 +49,17 @@ class Display {
   virtual void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
     write_text(row, col, bytes, n, attr);
     scroll_up(1, kTextWindowRows, attr);
+  }
+  // Texts of ASCII bytes stored one after another on one row from col, as
+  // write_text of each in turn; together they do not cross the row's end. A
+  // display may store them in one step.
+  virtual void write_texts(int row, int col, const std::string_view* texts, int count,
+                           uint8_t attr) {
+    for (const std::string_view text : std::span(texts, static_cast<size_t>(count))) {
+      const int n = static_cast<int>(text.size());
+      write_text(row, col, reinterpret_cast<const uint8_t*>(text.data()), n, attr);
+      col += n;
+    }
   }
   // Fills one row with blanks in attr.
   virtual void clear_row(int row, uint8_t attr) = 0;

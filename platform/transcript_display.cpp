@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "platform/cell_scan.h"
 #include "platform/cp437.h"
@@ -87,6 +88,18 @@ namespace {
                                                                 uint8_t attr) {
   store_cells(row, col, bytes, n, attr);
   TranscriptDisplay::scroll_up(1, kTextWindowRows, attr);
+}
+
+// POSTMAKR's progress line: its text and its counter, each stored from
+// where it is.
+void TranscriptDisplay::write_texts(int row, int col, const std::string_view* texts, int count,
+                                    uint8_t attr) {
+  for (const std::string_view text : std::span(texts, static_cast<size_t>(count))) {
+    if (text.empty()) continue;
+    const int n = static_cast<int>(text.size());
+    store_cells(row, col, reinterpret_cast<const uint8_t*>(text.data()), n, attr);
+    col += n;
+  }
 }
 
 // Out of line: a row with glyphs, or the buffer to flush first.

@@ -31,6 +31,9 @@ class TranscriptDisplay : public GridDisplay {
   void clear(uint8_t attr) override;
   // The text stored and the window scrolled in one step.
   void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr) override;
+  // The texts stored from where they are, without a call of the grid's write.
+  void write_texts(int row, int col, const std::string_view* texts, int count,
+                   uint8_t attr) override;
 
  private:
   // A row's text, its trailing blanks left out, from out on; returns its end.

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <span>
 
 #include "runtime/column_scan.h"
 #include "runtime/screen.h"
@@ -514,19 +513,8 @@ void detail::print_text_line(PrintSink& sink, TextView text) {
   }
 }
 
-// A text stored in the screen's one step is the one the text item's rule
-// would store: it fits on the row.
 bool detail::print_screen_line(PrintSink& sink, const TextView* texts, size_t count) {
-  if (&sink != &the_screen_sink) return false;
-  const TextView last = texts[count - 1];
-  for (const TextView text : std::span(texts, count - 1)) {
-    if (!screen_put_plain_text(text.data(), text.size())) fit_screen_text(text);
-  }
-  if (!screen_put_plain_line(last.data(), last.size())) {
-    fit_screen_text(last);
-    the_screen_sink.line_end();
-  }
-  return true;
+  return &sink == &the_screen_sink && screen_put_plain_texts_line(texts, count);
 }
 
 detail::NumberItem detail::number_item(int32_t value) {

@@ -207,10 +207,10 @@ inline void print_line_in_room(PrintSink& sink, const Items&... items) {
 // print_line_in_room. Out of line.
 void print_text_line(PrintSink& sink, TextView text);
 
-// print_line of two or more texts (numbers made texts) on the screen: each
-// text that is plain and fits on the row stored in the screen's one step, the
-// last with its line end, any other by the text item's rule. false, and
-// nothing written, when the sink is not the screen's. Out of line.
+// print_line of texts (numbers made texts) on the screen, when together they
+// are plain and fit on the row: with their line end in the screen's one
+// step. false, and nothing written, when the sink is not the screen's or the
+// texts are not such. Out of line.
 bool print_screen_line(PrintSink& sink, const TextView* texts, size_t count);
 
 // Whether a print line's items are one text alone.
