@@ -106,8 +106,9 @@ constexpr unsigned kShortTab = 32;
 // A number item of print_line: its characters, format_number's, made before
 // the line is written, and taken as a text item from then on.
 struct NumberItem {
-  // The longest item: sign, point, 15 zeros, 16 digits and the blank.
-  char chars[40];   // sign position, digits, trailing blank
+  // Sign position, digits, trailing blank; the longest item is the sign, the
+  // point, 15 zeros, 16 digits and the blank.
+  char chars[40];
   size_t size = 0;  // how many of chars are the item's
   operator TextView() const { return TextView(chars, size); }
 };
