@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "platform/cell_scan.h"
 #include "platform/cp437.h"
@@ -115,6 +116,25 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
 
 void GridDisplay::store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   store_in_slot(index_[row - 1], col, bytes, n, attr);
+}
+
+// One slot and one test of its attribute for all the texts, the reach moved
+// once.
+bool GridDisplay::store_texts(int row, int col, const std::string_view* texts, int count,
+                              uint8_t attr) {
+  const int slot = index_[row - 1];
+  if (attr_[slot] != attr) return false;
+  uint8_t* const start = chars_[slot].data() + (col - 1);
+  uint8_t* cells = start;
+  for (const std::string_view text : std::span(texts, static_cast<size_t>(count))) {
+    scan::copy_cells(cells, text.data(), static_cast<int>(text.size()));
+    cells += text.size();
+  }
+  if (cells == start) return true;  // only empty texts: the row is as it was
+  const int end = static_cast<int>(cells - chars_[slot].data());
+  if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
+  reached_ |= bit_of(slot);
+  return true;
 }
 
 void GridDisplay::clear_row(int row, uint8_t attr) {

@@ -162,6 +162,10 @@ class GridDisplay : public Display {
   // write_cells's store of n cells (at least one), the row's ASCII mark left
   // as it is: write_text's, without the call.
   void store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
+  // write_texts's stores when every cell of the row is in attr already, the
+  // row's ASCII mark left as it is; false, and nothing stored, for a row in
+  // another attribute.
+  bool store_texts(int row, int col, const std::string_view* texts, int count, uint8_t attr);
   // The screen row of the one row a clear in attr has to blank, when that row
   // is written only by write_text since it was last blanked (all ASCII) and
   // every other row is blank in attr already; 0 for any other grid.

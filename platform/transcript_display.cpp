@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstring>
-#include <span>
 
 #include "platform/cell_scan.h"
 #include "platform/cp437.h"
@@ -90,16 +89,23 @@ namespace {
   TranscriptDisplay::scroll_up(1, kTextWindowRows, attr);
 }
 
+namespace {
+
+// write_texts as write_text of each text, for a row in another attribute.
+// Out of line, so that the common stores save no registers for its calls.
+[[gnu::noinline]] void write_each_text(Display& display, int row, int col,
+                                       const std::string_view* texts, int count, uint8_t attr) {
+  display.Display::write_texts(row, col, texts, count, attr);
+}
+
+}  // namespace
+
 // POSTMAKR's progress line: its text and its counter, each stored from
-// where it is.
+// where it is, without a call of the grid's write.
 void TranscriptDisplay::write_texts(int row, int col, const std::string_view* texts, int count,
                                     uint8_t attr) {
-  for (const std::string_view text : std::span(texts, static_cast<size_t>(count))) {
-    if (text.empty()) continue;
-    const int n = static_cast<int>(text.size());
-    store_cells(row, col, reinterpret_cast<const uint8_t*>(text.data()), n, attr);
-    col += n;
-  }
+  if (!store_texts(row, col, texts, count, attr))
+    write_each_text(*this, row, col, texts, count, attr);
 }
 
 // Out of line: a row with glyphs, or the buffer to flush first.

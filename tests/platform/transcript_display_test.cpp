@@ -299,7 +299,8 @@ TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
           const size_t a = random() % (all.size() + 1), b = a + random() % (all.size() - a + 1);
           const std::string_view parts[] = {all.substr(0, a), all.substr(a, 0),
                                             all.substr(a, b - a), all.substr(b)};
-          d.write_texts(row, col, parts, 4, 0x07);
+          // Now and then in a second attribute, which the row's cells are not in.
+          d.write_texts(row, col, parts, 4, random() % 4 == 0 ? 0x1F : 0x07);
         } else {
           put(d, row, col, bytes);
         }
