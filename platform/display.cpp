@@ -178,18 +178,18 @@ void GridDisplay::clear(uint8_t attr) {
   }
 }
 
-int GridDisplay::lone_text_row(uint8_t attr) const {
+int GridDisplay::lone_text_slot(uint8_t attr) const {
   // The screen row of a slot is known only while no scroll has moved the rows.
   const bool one_slot = reached_ != 0 && (reached_ & (reached_ - 1)) == 0;
   if (!one_slot || (reached_ & ~ascii_slots_) != 0 || off_attr_ != 0 || attr != clear_attr_ ||
       !rows_known_) {
-    return 0;
+    return -1;
   }
-  return row_of_[std::countr_zero(reached_)];
+  return std::countr_zero(reached_);
 }
 
-void GridDisplay::clear_lone_text_row(int row) {
-  blank_slot(index_[row - 1], clear_attr_);
+void GridDisplay::clear_lone_text_slot(int slot) {
+  blank_slot(slot, clear_attr_);
 }
 
 void GridDisplay::set_cursor_visible(bool visible, CursorShape shape) {

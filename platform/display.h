@@ -166,12 +166,22 @@ class GridDisplay : public Display {
   // row's ASCII mark left as it is; false, and nothing stored, for a row in
   // another attribute.
   bool store_texts(int row, int col, const std::string_view* texts, int count, uint8_t attr);
-  // The screen row of the one row a clear in attr has to blank, when that row
-  // is written only by write_text since it was last blanked (all ASCII) and
-  // every other row is blank in attr already; 0 for any other grid.
-  int lone_text_row(uint8_t attr) const;
-  // clear for the grid that lone_text_row found its row in.
-  void clear_lone_text_row(int row);
+  // The slot of the one row a clear in attr has to blank, when that row is
+  // written only by write_text since it was last blanked (all ASCII) and every
+  // other row is blank in attr already; -1 for any other grid. Taken from the
+  // marks of the slots, so that the slot's bytes are read without first
+  // finding its screen row (row_of_slot) and that row's slot again.
+  int lone_text_slot(uint8_t attr) const;
+  // The screen row that shows the slot lone_text_slot found.
+  int row_of_slot(int slot) const { return row_of_[slot]; }
+  // The slot that holds a screen row.
+  int slot_of_row(int row) const { return index_[row - 1]; }
+  // A slot's 80 code-page bytes, and the columns (0..80) written since it was
+  // last blanked.
+  const uint8_t* slot_chars(int slot) const { return chars_[slot].data(); }
+  int slot_reach(int slot) const { return reach_[slot]; }
+  // clear for the grid that lone_text_slot found its slot in.
+  void clear_lone_text_slot(int slot);
 
  private:
   using RowBytes = std::array<uint8_t, kScreenWidth>;

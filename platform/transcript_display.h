@@ -40,12 +40,15 @@ class TranscriptDisplay : public GridDisplay {
   char* put_row(int row, char* out);
   // put_row of a row known to be all ASCII.
   char* put_ascii_row(int row, char* out);
+  // put_ascii_row by the slot that holds the row.
+  char* put_ascii_slot(int slot, char* out);
   // scroll_up of any row at any fill of the buffer.
   void scroll_any_row(int top, int bottom, uint8_t attr);
-  // Row `row`'s text after the line ends of the blank rows from `next` on,
-  // with room for both in the buffer (`ascii`: the row is known to be
-  // ASCII); false, and nothing written, when the row holds only blanks.
-  bool put_screen_row(int row, int next, bool ascii);
+  // Row `row`'s text, as put_text(out) puts it and returns its end, after
+  // the line ends of the blank rows from `next` on, with room for both in the
+  // buffer; false, and nothing written, when the row holds only blanks.
+  template <typename PutText>
+  bool put_screen_row(int row, int next, PutText put_text);
   // The screen's rows up to the last non-blank one.
   void write_screen();
   // clear of any screen: its rows written by write_screen.
