@@ -81,7 +81,7 @@ void BM_ScreenPutCharScrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenPutCharScrolling)->Arg(0)->Arg(1);
 
-// POSTMAKR's progress: clear, locate, the line with its number, the line end.
+// POSTMAKR's progress: clear, locate, the line of its text and number.
 void BM_ScreenClearAndProgressLine(benchmark::State& state) {
   bench::BenchRun run(display_for(state));
   rt::PrintSink& screen = rt::screen_sink();
@@ -89,9 +89,7 @@ void BM_ScreenClearAndProgressLine(benchmark::State& state) {
   for (auto _ : state) {
     rt::screen_clear();
     rt::screen_locate(12, 20);
-    rt::print_text(screen, "WRITING LINE # ");
-    rt::print_number(screen, counter);
-    rt::print_end_line(screen);
+    rt::print_line(screen, "WRITING LINE # ", counter);
     counter = counter + 1;
   }
   state.SetItemsProcessed(state.iterations());

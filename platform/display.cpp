@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "platform/cell_scan.h"
 #include "platform/cp437.h"
@@ -117,6 +118,25 @@ void GridDisplay::store_cells(int row, int col, const uint8_t* bytes, int n, uin
   store_in_slot(index_[row - 1], col, bytes, n, attr);
 }
 
+// One slot and one test of its attribute for all the texts, the reach moved
+// once.
+bool GridDisplay::store_texts(int row, int col, const std::string_view* texts, int count,
+                              uint8_t attr) {
+  const int slot = index_[row - 1];
+  if (attr_[slot] != attr) return false;
+  uint8_t* const start = chars_[slot].data() + (col - 1);
+  uint8_t* cells = start;
+  for (const std::string_view text : std::span(texts, static_cast<size_t>(count))) {
+    scan::copy_cells(cells, text.data(), static_cast<int>(text.size()));
+    cells += text.size();
+  }
+  if (cells == start) return true;  // only empty texts: the row is as it was
+  const int end = static_cast<int>(cells - chars_[slot].data());
+  if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
+  reached_ |= bit_of(slot);
+  return true;
+}
+
 void GridDisplay::clear_row(int row, uint8_t attr) {
   blank_slot(index_[row - 1], attr);
 }
@@ -158,18 +178,18 @@ void GridDisplay::clear(uint8_t attr) {
   }
 }
 
-int GridDisplay::lone_text_row(uint8_t attr) const {
+int GridDisplay::lone_text_slot(uint8_t attr) const {
   // The screen row of a slot is known only while no scroll has moved the rows.
   const bool one_slot = reached_ != 0 && (reached_ & (reached_ - 1)) == 0;
   if (!one_slot || (reached_ & ~ascii_slots_) != 0 || off_attr_ != 0 || attr != clear_attr_ ||
       !rows_known_) {
-    return 0;
+    return -1;
   }
-  return row_of_[std::countr_zero(reached_)];
+  return std::countr_zero(reached_);
 }
 
-void GridDisplay::clear_lone_text_row(int row) {
-  blank_slot(index_[row - 1], clear_attr_);
+void GridDisplay::clear_lone_text_slot(int slot) {
+  blank_slot(slot, clear_attr_);
 }
 
 void GridDisplay::set_cursor_visible(bool visible, CursorShape shape) {

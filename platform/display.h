@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -47,6 +49,17 @@ class Display {
   virtual void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
     write_text(row, col, bytes, n, attr);
     scroll_up(1, kTextWindowRows, attr);
+  }
+  // Texts of ASCII bytes stored one after another on one row from col, as
+  // write_text of each in turn; together they do not cross the row's end. A
+  // display may store them in one step.
+  virtual void write_texts(int row, int col, const std::string_view* texts, int count,
+                           uint8_t attr) {
+    for (const std::string_view text : std::span(texts, static_cast<size_t>(count))) {
+      const int n = static_cast<int>(text.size());
+      write_text(row, col, reinterpret_cast<const uint8_t*>(text.data()), n, attr);
+      col += n;
+    }
   }
   // Fills one row with blanks in attr.
   virtual void clear_row(int row, uint8_t attr) = 0;
@@ -149,12 +162,26 @@ class GridDisplay : public Display {
   // write_cells's store of n cells (at least one), the row's ASCII mark left
   // as it is: write_text's, without the call.
   void store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
-  // The screen row of the one row a clear in attr has to blank, when that row
-  // is written only by write_text since it was last blanked (all ASCII) and
-  // every other row is blank in attr already; 0 for any other grid.
-  int lone_text_row(uint8_t attr) const;
-  // clear for the grid that lone_text_row found its row in.
-  void clear_lone_text_row(int row);
+  // write_texts's stores when every cell of the row is in attr already, the
+  // row's ASCII mark left as it is; false, and nothing stored, for a row in
+  // another attribute.
+  bool store_texts(int row, int col, const std::string_view* texts, int count, uint8_t attr);
+  // The slot of the one row a clear in attr has to blank, when that row is
+  // written only by write_text since it was last blanked (all ASCII) and every
+  // other row is blank in attr already; -1 for any other grid. Taken from the
+  // marks of the slots, so that the slot's bytes are read without first
+  // finding its screen row (row_of_slot) and that row's slot again.
+  int lone_text_slot(uint8_t attr) const;
+  // The screen row that shows the slot lone_text_slot found.
+  int row_of_slot(int slot) const { return row_of_[slot]; }
+  // The slot that holds a screen row.
+  int slot_of_row(int row) const { return index_[row - 1]; }
+  // A slot's 80 code-page bytes, and the columns (0..80) written since it was
+  // last blanked.
+  const uint8_t* slot_chars(int slot) const { return chars_[slot].data(); }
+  int slot_reach(int slot) const { return reach_[slot]; }
+  // clear for the grid that lone_text_slot found its slot in.
+  void clear_lone_text_slot(int slot);
 
  private:
   using RowBytes = std::array<uint8_t, kScreenWidth>;

@@ -53,13 +53,18 @@ namespace {
 // no further than its front (nearly every one) is copied whole, its blanks
 // too, and its text's end found without a branch on where it lies; the room
 // a row may take holds its front.
-[[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_row(int row, char* out) {
+[[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_slot(int slot, char* out) {
   static_assert(scan::kRowFront <= kRowMax);
-  const int reach = row_reach(row);
-  if (reach <= scan::kRowFront) return out + scan::copy_row_front(row_chars(row), out);
-  const int end = scan::row_text_length(row_chars(row), reach);
-  scan::copy_cells(out, row_chars(row), end);
+  const int reach = slot_reach(slot);
+  if (reach <= scan::kRowFront) return out + scan::copy_row_front(slot_chars(slot), out);
+  const int end = scan::row_text_length(slot_chars(slot), reach);
+  scan::copy_cells(out, slot_chars(slot), end);
   return out + end;
+}
+
+// The slot that holds the row, then its text.
+[[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_row(int row, char* out) {
+  return put_ascii_slot(slot_of_row(row), out);
 }
 
 // Inline in the writers of rows.
@@ -95,6 +100,25 @@ namespace {
   TranscriptDisplay::scroll_up(1, kTextWindowRows, attr);
 }
 
+namespace {
+
+// write_texts as write_text of each text, for a row in another attribute.
+// Out of line, so that the common stores save no registers for its calls.
+[[gnu::noinline]] void write_each_text(Display& display, int row, int col,
+                                       const std::string_view* texts, int count, uint8_t attr) {
+  display.Display::write_texts(row, col, texts, count, attr);
+}
+
+}  // namespace
+
+// POSTMAKR's progress line: its text and its counter, each stored from
+// where it is, without a call of the grid's write.
+void TranscriptDisplay::write_texts(int row, int col, const std::string_view* texts, int count,
+                                    uint8_t attr) {
+  if (!store_texts(row, col, texts, count, attr))
+    write_each_text(*this, row, col, texts, count, attr);
+}
+
 // Out of line: a row with glyphs, or the buffer to flush first.
 [[gnu::noinline]] void TranscriptDisplay::scroll_any_row(int top, int bottom, uint8_t attr) {
   if (used_ + kRowMax > kFlushAt) flush();
@@ -107,12 +131,13 @@ namespace {
 // The blank rows before it are a run of line ends; the row's text goes after
 // them, over the line ends to spare, and stays unwritten when the row turns
 // out to hold only blanks.
+template <typename PutText>
 [[gnu::always_inline]] inline bool TranscriptDisplay::put_screen_row(int row, int next,
-                                                                     bool ascii) {
+                                                                     PutText put_text) {
   char* start = buffer_.get() + used_;
   std::memset(start, '\n', kBlankRowsMax);
   char* text = start + (row - next);
-  char* out = ascii ? put_ascii_row(row, text) : put_row(row, text);
+  char* out = put_text(text);
   if (out == text) return false;  // no text: a row of blanks
   *out++ = '\n';
   used_ = static_cast<size_t>(out - buffer_.get());
@@ -125,19 +150,19 @@ namespace {
   for (uint32_t rows = written_rows(); rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows) + 1;
     if (used_ + kBlankRowsMax + kRowMax > kFlushAt) flush();
-    if (put_screen_row(row, next, false)) next = row + 1;
+    if (put_screen_row(row, next, [&](char* text) { return put_row(row, text); })) next = row + 1;
   }
 }
 
 // A progress screen clears one row of plain text for every line: with room
 // for it in the buffer, that row is written and blanked without the loops
-// over the rows. Flattened: the grid's clear is one path with the row's
-// writing.
+// over the rows, its bytes read by its slot. Flattened: the grid's clear is
+// one path with the row's writing.
 [[gnu::flatten]] void TranscriptDisplay::clear(uint8_t attr) {
-  const int row = lone_text_row(attr);
-  if (row != 0 && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
-    put_screen_row(row, 1, true);
-    clear_lone_text_row(row);
+  const int slot = lone_text_slot(attr);
+  if (slot >= 0 && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
+    put_screen_row(row_of_slot(slot), 1, [&](char* text) { return put_ascii_slot(slot, text); });
+    clear_lone_text_slot(slot);
     return;
   }
   clear_any_screen(attr);

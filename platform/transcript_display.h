@@ -31,18 +31,24 @@ class TranscriptDisplay : public GridDisplay {
   void clear(uint8_t attr) override;
   // The text stored and the window scrolled in one step.
   void write_text_then_scroll(int row, int col, const uint8_t* bytes, int n, uint8_t attr) override;
+  // The texts stored from where they are, without a call of the grid's write.
+  void write_texts(int row, int col, const std::string_view* texts, int count,
+                   uint8_t attr) override;
 
  private:
   // A row's text, its trailing blanks left out, from out on; returns its end.
   char* put_row(int row, char* out);
   // put_row of a row known to be all ASCII.
   char* put_ascii_row(int row, char* out);
+  // put_ascii_row by the slot that holds the row.
+  char* put_ascii_slot(int slot, char* out);
   // scroll_up of any row at any fill of the buffer.
   void scroll_any_row(int top, int bottom, uint8_t attr);
-  // Row `row`'s text after the line ends of the blank rows from `next` on,
-  // with room for both in the buffer (`ascii`: the row is known to be
-  // ASCII); false, and nothing written, when the row holds only blanks.
-  bool put_screen_row(int row, int next, bool ascii);
+  // Row `row`'s text, as put_text(out) puts it and returns its end, after
+  // the line ends of the blank rows from `next` on, with room for both in the
+  // buffer; false, and nothing written, when the row holds only blanks.
+  template <typename PutText>
+  bool put_screen_row(int row, int next, PutText put_text);
   // The screen's rows up to the last non-blank one.
   void write_screen();
   // clear of any screen: its rows written by write_screen.

@@ -141,10 +141,7 @@ void write_bulletin_row(int channel, const BulletinConfig& config, const UploadC
 void show_progress(float line_counter) {
   rt::screen_clear();
   rt::screen_locate(12, 20);
-  rt::PrintSink& screen = rt::screen_sink();
-  rt::print_text(screen, "WRITING LINE # ");
-  rt::print_number(screen, line_counter);
-  rt::print_end_line(screen);
+  rt::print_line(rt::screen_sink(), "WRITING LINE # ", line_counter);
 }
 
 void refuse_configuration_as_bulletin(rt::TextView bulletin_name) {

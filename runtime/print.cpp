@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/column_scan.h"
 #include "runtime/screen.h"
@@ -110,37 +111,45 @@ DecimalDigits decimal_digits(double magnitude, int precision) {
 }
 
 // The characters of a number item, built in place: a print statement writes
-// them from here, format_number makes them a text.
-class NumberChars {
- public:
-  NumberChars() = default;
-  // The item of a sign position and up to eight bytes after it, stored at once.
-  NumberChars(char sign, uint64_t after_sign, size_t size) : size_(size) {
-    chars_[0] = sign;
-    std::memcpy(chars_ + 1, &after_sign, 8);
-  }
-  TextView view() const { return TextView(chars_, size_); }
-  void add(char c) { chars_[size_++] = c; }
-  void add(const char* from, int n) {
-    std::memcpy(chars_ + size_, from, static_cast<size_t>(n));
-    size_ += static_cast<size_t>(n);
-  }
-  void add_zeros(int n) {
-    std::memset(chars_ + size_, '0', static_cast<size_t>(n));
-    size_ += static_cast<size_t>(n);
-  }
-  // The digits of a whole number, without leading zeros; the last place is kept
-  // for the trailing blank.
-  void add_digits(uint64_t value) {
-    char* end = std::to_chars(chars_ + size_, chars_ + sizeof chars_ - 1, value).ptr;
-    size_ = static_cast<size_t>(end - chars_);
-  }
+// them from here, format_number makes them a text, print_line takes them whole.
+using NumberChars = detail::NumberItem;
 
- private:
-  // The longest item: sign, point, 15 zeros, 16 digits and the blank.
-  char chars_[40];
-  size_t size_ = 0;
-};
+// The item of a sign position and up to eight bytes after it. An item of at
+// most eight bytes is stored as one word, so that the readers of its bytes,
+// which load a word at each end, take them from that store at once.
+NumberChars sign_and_word(char sign, uint64_t after_sign, size_t size) {
+  NumberChars out;
+  if (size <= 8) {
+    const uint64_t word = uint8_t(sign) | after_sign << 8;
+    std::memcpy(out.chars, &word, 8);
+  } else {
+    out.chars[0] = sign;
+    std::memcpy(out.chars + 1, &after_sign, 8);
+  }
+  out.size = size;
+  return out;
+}
+
+void add(NumberChars& out, char c) {
+  out.chars[out.size++] = c;
+}
+
+void add(NumberChars& out, const char* from, int n) {
+  std::memcpy(out.chars + out.size, from, static_cast<size_t>(n));
+  out.size += static_cast<size_t>(n);
+}
+
+void add_zeros(NumberChars& out, int n) {
+  std::memset(out.chars + out.size, '0', static_cast<size_t>(n));
+  out.size += static_cast<size_t>(n);
+}
+
+// The digits of a whole number, without leading zeros; the last place is kept
+// for the trailing blank.
+void add_digits(NumberChars& out, uint64_t value) {
+  char* end = std::to_chars(out.chars + out.size, std::end(out.chars) - 1, value).ptr;
+  out.size = static_cast<size_t>(end - out.chars);
+}
 
 // Fixed or scientific notation of the digits, as the number item shows them.
 void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, NumberChars& out) {
@@ -149,30 +158,30 @@ void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, 
   if (e >= -precision && e + n <= precision) {
     const int k = e + n;  // digits before the point
     if (k >= n) {
-      out.add(d.digits, n);
-      out.add_zeros(e);
+      add(out, d.digits, n);
+      add_zeros(out, e);
     } else if (k > 0) {
-      out.add(d.digits, k);
-      out.add('.');
-      out.add(d.digits + k, n - k);
+      add(out, d.digits, k);
+      add(out, '.');
+      add(out, d.digits + k, n - k);
     } else {
-      out.add('.');
-      out.add_zeros(-k);
-      out.add(d.digits, n);
+      add(out, '.');
+      add_zeros(out, -k);
+      add(out, d.digits, n);
     }
     return;
   }
-  out.add(d.digits[0]);
+  add(out, d.digits[0]);
   if (n > 1) {
-    out.add('.');
-    out.add(d.digits + 1, n - 1);
+    add(out, '.');
+    add(out, d.digits + 1, n - 1);
   }
-  out.add(exponent_letter);
+  add(out, exponent_letter);
   int power = e + n - 1;
-  out.add(power < 0 ? '-' : '+');
+  add(out, power < 0 ? '-' : '+');
   if (power < 0) power = -power;
-  if (power < 10) out.add('0');
-  out.add_digits(static_cast<uint64_t>(power));
+  if (power < 10) add(out, '0');
+  add_digits(out, static_cast<uint64_t>(power));
 }
 
 // The digits of a magnitude that is not a whole number of at most `precision`
@@ -181,7 +190,7 @@ void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, 
 [[gnu::noinline]] void add_real_digits(double magnitude, int precision, char exponent_letter,
                                        NumberChars& out) {
   if (std::isinf(magnitude)) {
-    out.add("INF", 3);  // no arithmetic of the programs gets here; never a crash
+    add(out, "INF", 3);  // no arithmetic of the programs gets here; never a crash
   } else {
     layout_digits(decimal_digits(magnitude, precision), precision, exponent_letter, out);
   }
@@ -191,20 +200,20 @@ void layout_digits(const DecimalDigits& d, int precision, char exponent_letter, 
 NumberChars real_chars(double value, int precision, double whole_limit, char exponent_letter) {
   NumberChars out;
   if (std::isnan(value)) {
-    out.add(" NAN ", 5);
+    add(out, " NAN ", 5);
     return out;
   }
-  out.add(std::signbit(value) && value != 0 ? '-' : ' ');  // negative zero shows as zero
+  add(out, std::signbit(value) && value != 0 ? '-' : ' ');  // negative zero shows as zero
   const double magnitude = std::fabs(value);
   if (magnitude < whole_limit &&
       static_cast<double>(static_cast<uint64_t>(magnitude)) == magnitude) {
     // A whole number of at most `precision` digits is exact in the type and shows
     // all its digits: the counters and line numbers of the programs, zero too.
-    out.add_digits(static_cast<uint64_t>(magnitude));
+    add_digits(out, static_cast<uint64_t>(magnitude));
   } else {
     add_real_digits(magnitude, precision, exponent_letter, out);
   }
-  out.add(' ');
+  add(out, ' ');
   return out;
 }
 
@@ -261,16 +270,16 @@ NumberChars whole_chars(bool negative, uint32_t magnitude) {
     word = ('0' + uint64_t{magnitude}) | (uint64_t{' '} << 8);
     digits = 1;
   }
-  return NumberChars(sign, word, digits + 2);
+  return sign_and_word(sign, word, digits + 2);
 }
 
 // An integer item: sign position, digits, trailing blank.
 NumberChars integer_chars(int32_t value) {
   NumberChars out;
-  out.add(value < 0 ? '-' : ' ');
+  add(out, value < 0 ? '-' : ' ');
   // The magnitude as unsigned, so that the most negative value has one too.
-  out.add_digits(value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
-  out.add(' ');
+  add_digits(out, value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+  add(out, ' ');
   return out;
 }
 
@@ -452,13 +461,13 @@ void print_text(PrintSink& sink, TextView text) {
 }
 
 void print_number(PrintSink& sink, int32_t value) {
-  print_text(sink, integer_chars(value).view());
+  print_text(sink, TextView(integer_chars(value)));
 }
 void print_number(PrintSink& sink, float value) {
-  print_text(sink, single_chars(value).view());
+  print_text(sink, TextView(single_chars(value)));
 }
 void print_number(PrintSink& sink, double value) {
-  print_text(sink, double_chars(value).view());
+  print_text(sink, TextView(double_chars(value)));
 }
 
 // On a disk file a tab to a column not yet passed, at most 32 blanks
@@ -504,16 +513,32 @@ void detail::print_text_line(PrintSink& sink, TextView text) {
   }
 }
 
+bool detail::print_screen_line(PrintSink& sink, const TextView* texts, size_t count) {
+  return &sink == &the_screen_sink && screen_put_plain_texts_line(texts, count);
+}
+
+detail::NumberItem detail::number_item(int32_t value) {
+  return integer_chars(value);
+}
+
+detail::NumberItem detail::number_item(float value) {
+  return single_chars(value);
+}
+
+detail::NumberItem detail::number_item(double value) {
+  return double_chars(value);
+}
+
 Text format_number(int32_t value) {
-  return Text(integer_chars(value).view());
+  return Text(TextView(integer_chars(value)));
 }
 
 Text format_number(float value) {
-  return Text(single_chars(value).view());
+  return Text(TextView(single_chars(value)));
 }
 
 Text format_number(double value) {
-  return Text(double_chars(value).view());
+  return Text(TextView(double_chars(value)));
 }
 
 }  // namespace rt

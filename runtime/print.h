@@ -80,12 +80,12 @@ void print_end_line(PrintSink& sink);
 struct Tab {
   int column;  // the column to move to, as print_tab's n
 };
-// A print statement of text and tab items that ends the line: the bytes of
-// print_text or print_tab of each item in turn, then print_end_line. On a disk
-// file whose room holds the whole line, the items are stored there together.
-// Example: print_line(sink, "A", Tab{5}, "B") writes "A   B" and CR LF on a file.
-// On the screen a line of one plain text that fits on the row goes with its
-// line end in one step.
+// A print statement of text, number and tab items that ends the line: the
+// bytes of print_text, print_number or print_tab of each item in turn, then
+// print_end_line. On a disk file whose room holds the whole line, the items are
+// stored there together. Example: print_line(sink, "A", Tab{5}, "B") writes
+// "A   B" and CR LF on a file. On the screen a line of texts and numbers that
+// is plain and fits on the row goes with its line end in one step.
 template <typename... Items>
 void print_line(PrintSink& sink, const Items&... items);
 
@@ -102,6 +102,35 @@ namespace detail {
 
 // The most blanks of a tab that are stored into the room in one go.
 constexpr unsigned kShortTab = 32;
+
+// A number item of print_line: its characters, format_number's, made before
+// the line is written, and taken as a text item from then on.
+struct NumberItem {
+  // Sign position, digits, trailing blank; the longest item is the sign, the
+  // point, 15 zeros, 16 digits and the blank.
+  char chars[40];
+  size_t size = 0;  // how many of chars are the item's
+  operator TextView() const { return TextView(chars, size); }
+};
+NumberItem number_item(int32_t value);
+NumberItem number_item(float value);
+NumberItem number_item(double value);
+
+// A print line's item as the line writes it: a number as its characters,
+// any other item as it is.
+inline NumberItem line_item(int32_t value) {
+  return number_item(value);
+}
+inline NumberItem line_item(float value) {
+  return number_item(value);
+}
+inline NumberItem line_item(double value) {
+  return number_item(value);
+}
+template <typename Item>
+inline const Item& line_item(const Item& item) {
+  return item;
+}
 
 // The most bytes an item stores into the room: a text its own, a tab the
 // blanks it stores at once.
@@ -179,15 +208,41 @@ inline void print_line_in_room(PrintSink& sink, const Items&... items) {
 // print_line_in_room. Out of line.
 void print_text_line(PrintSink& sink, TextView text);
 
+// print_line of texts (numbers made texts) on the screen, when together they
+// are plain and fit on the row: with their line end in the screen's one
+// step. false, and nothing written, when the sink is not the screen's or the
+// texts are not such. Out of line.
+bool print_screen_line(PrintSink& sink, const TextView* texts, size_t count);
+
 // Whether a print line's items are one text alone.
 template <typename... Items>
 constexpr bool kOneText = sizeof...(Items) == 1 && (!std::is_same_v<Items, Tab> && ...);
+
+// Whether any of a print line's items is a number.
+template <typename... Items>
+constexpr bool kHasNumber = (std::is_arithmetic_v<Items> || ...);
+
+// print_line of items among which numbers stood, made texts: a line of texts
+// alone, the counters of a progress line, is tried on the screen first, as a
+// sink of limited width may be.
+template <typename... Items>
+inline void print_line_of_numbers(PrintSink& sink, const Items&... items) {
+  if constexpr ((!std::is_same_v<Items, Tab> && ...)) {
+    if (sink.width() != kUnlimitedWidth) {
+      const TextView texts[] = {TextView(items)...};
+      if (print_screen_line(sink, texts, sizeof...(Items))) return;
+    }
+  }
+  print_line_in_room(sink, items...);
+}
 
 }  // namespace detail
 
 template <typename... Items>
 inline void print_line(PrintSink& sink, const Items&... items) {
-  if constexpr (detail::kOneText<Items...>) {
+  if constexpr (detail::kHasNumber<Items...>) {
+    detail::print_line_of_numbers(sink, detail::line_item(items)...);
+  } else if constexpr (detail::kOneText<Items...>) {
     detail::print_text_line(sink, TextView(items...));
   } else {
     detail::print_line_in_room(sink, items...);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/cell_scan.h"
 #include "runtime/byte_scan.h"
@@ -283,6 +284,31 @@ bool screen_put_plain_line(const char* bytes, size_t n) {
     sync_cursor(run);
     run.display.write_text_then_scroll(row, col, in, static_cast<int>(n), s.attribute);
   }
+  return true;
+}
+
+// Every text is tested where it is, then the row's line end is
+// screen_put_plain_line's: the window scrolls from its bottom row or row 25.
+bool screen_put_plain_texts_line(const std::string_view* texts, size_t count) {
+  Run& run = current_run();
+  ScreenState& s = run.screen;
+  const std::span<const std::string_view> parts(texts, count);
+  size_t n = 0;
+  for (const std::string_view text : parts) n += text.size();
+  if (run.frame.printer_echo || n - 1 >= room_on_row(s)) return false;
+  for (const std::string_view text : parts) {
+    if (!platform::scan::all_ascii(reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<int>(text.size()))) {
+      return false;
+    }
+  }
+  const int row = s.cursor_row;
+  const int col = s.cursor_col;
+  s.cursor_col = 1;
+  s.cursor_row = std::min(row + 1, s.window_bottom);
+  sync_cursor(run);
+  run.display.write_texts(row, col, texts, static_cast<int>(count), s.attribute);
+  if (row >= s.window_bottom) run.display.scroll_up(s.window_top, s.window_bottom, s.attribute);
   return true;
 }
 

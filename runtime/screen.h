@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/display.h"
 
@@ -41,6 +42,11 @@ bool screen_put_plain_text(const char* bytes, size_t n);
 // the text is one screen_put_plain_text would take: then in one step. Returns
 // whether it did; any other text is left as it is, and nothing is done.
 bool screen_put_plain_line(const char* bytes, size_t n);
+// Texts and their line end, as screen_put_text of each in turn then
+// screen_put_char('\r'), when together they are one text that
+// screen_put_plain_line would take: then in one step, each text stored from
+// where it is. Returns whether it did; nothing is done when it does not.
+bool screen_put_plain_texts_line(const std::string_view* texts, size_t count);
 // Column 1 of the next row; row 24 scrolls the window; row 25 goes to 24 first.
 void screen_newline();
 // Clears rows 1 to 24 (and row 25, or redraws the function-key line) and homes the cursor.

@@ -262,8 +262,8 @@ struct ModelScreen {
 };
 
 // Many seeded sequences of writes (text, glyphs, blanks, NULs) on any row,
-// scrolls of the window, lines of text at its bottom stored and scrolled at
-// once, and clears: the transcript is the plain screen's, the
+// texts stored one after another, scrolls of the window, lines of text at its
+// bottom stored and scrolled at once, and clears: the transcript is the plain screen's, the
 // rows written with blanks only among them. ASCII text goes in as the screen
 // stores it (write_text), so that rows of it and rows where glyphs later
 // overwrite it are both written out as the screen shows them.
@@ -292,8 +292,15 @@ TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
         if (line) {
           d.write_text_then_scroll(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n,
                                    0x07);
-        } else if (kind == 2) {  // as the screen writes plain text
+        } else if (kind == 2 && random() % 2 == 0) {  // as the screen writes plain text
           d.write_text(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), n, 0x07);
+        } else if (kind == 2) {  // a print statement's texts, some of them empty
+          const std::string_view all(bytes);
+          const size_t a = random() % (all.size() + 1), b = a + random() % (all.size() - a + 1);
+          const std::string_view parts[] = {all.substr(0, a), all.substr(a, 0),
+                                            all.substr(a, b - a), all.substr(b)};
+          // Now and then in a second attribute, which the row's cells are not in.
+          d.write_texts(row, col, parts, 4, random() % 4 == 0 ? 0x1F : 0x07);
         } else {
           put(d, row, col, bytes);
         }

@@ -173,6 +173,9 @@ void print_item(rt::PrintSink& sink, const std::string& text) {
 void print_item(rt::PrintSink& sink, rt::Tab tab) {
   rt::print_tab(sink, tab.column);
 }
+void print_item(rt::PrintSink& sink, float number) {
+  rt::print_number(sink, number);
+}
 template <typename... Items>
 void print_items_one_by_one(rt::PrintSink& sink, const Items&... items) {
   (print_item(sink, items), ...);
@@ -235,7 +238,7 @@ TEST_F(TextFileTest, print_line_near_the_room_end_gives_the_same_bytes) {
 }
 
 // Random lines of several shapes (texts with control bytes, long ones, tabs
-// ahead, behind and out of the line), some after a text already on the line,
+// ahead, behind and out of the line, numbers), some after a text already on the line,
 // many blocks long: a print line gives what its items give one at a time.
 TEST_F(TextFileTest, print_line_gives_the_bytes_of_its_items_one_at_a_time) {
   rt::file_open("LINE.TXT", 1, -1, OpenMode::Output);
@@ -252,6 +255,11 @@ TEST_F(TextFileTest, print_line_gives_the_bytes_of_its_items_one_at_a_time) {
     return t;
   };
   auto tab = [&] { return rt::Tab{below(8) != 0 ? 1 + below(90) : below(300) - 3}; };
+  // Counters mostly, and now and then a negative one or a fraction.
+  auto number = [&] {
+    const float whole = float(below(below(4) == 0 ? 20000000 : 1000));
+    return below(8) == 0 ? -whole / 8 : whole;
+  };
   for (int lines = 0; lines < 20000; ++lines) {
     if (below(4) == 0) {
       const std::string before = text();
@@ -261,7 +269,13 @@ TEST_F(TextFileTest, print_line_gives_the_bytes_of_its_items_one_at_a_time) {
     const std::string a = text(), b = text(), c = text(), d = text(), e = text(), f = text(),
                       g = text(), h = text();
     const rt::Tab s = tab(), t = tab(), u = tab();
-    switch (below(4)) {
+    switch (below(5)) {
+      case 4: {
+        const float x = number(), y = number();
+        rt::print_line(line, a, x, s, y, b);
+        print_items_one_by_one(items, a, x, s, y, b);
+        break;
+      }
       case 0:
         rt::print_line(line, a, b, s, c, d, t, e, f, u, g, h);
         print_items_one_by_one(items, a, b, s, c, d, t, e, f, u, g, h);

@@ -359,9 +359,10 @@ enum class StatementForm {
   two_items,  // print_text, then print_end_line
 };
 
-// A statement of one text and its line end on a labelled screen, in one of
-// its forms.
-StatementOutcome print_statement(const LineCase& c, StatementForm form) {
+// A print statement on a labelled screen, the cursor at row and col (81:
+// after a full row), with printer echo on or off.
+template <typename Statement>
+StatementOutcome statement_outcome(int row, int col, bool echo, Statement statement) {
   testing_support::FakeRun fake;
   rt::PrintSink& screen = rt::screen_sink();
   rt::screen_clear();
@@ -369,17 +370,10 @@ StatementOutcome print_statement(const LineCase& c, StatementForm form) {
     rt::screen_locate(r, 1);
     rt::print_text(screen, "R" + std::to_string(r));
   }
-  rt::screen_locate(c.row, std::min(c.col, 80));
-  if (c.col == 81) rt::print_text(screen, "x");
-  fake.run.frame.printer_echo = c.echo;
-  if (form == StatementForm::one_text) {
-    rt::print_line(screen, rt::TextView(c.text));
-  } else if (form == StatementForm::items) {
-    rt::print_line(screen, rt::Text(c.text));
-  } else {
-    rt::print_text(screen, c.text);
-    rt::print_end_line(screen);
-  }
+  rt::screen_locate(row, std::min(col, 80));
+  if (col == 81) rt::print_text(screen, "x");
+  fake.run.frame.printer_echo = echo;
+  statement(screen);
   StatementOutcome out{{},
                        fake.run.screen.cursor_row,
                        fake.run.screen.cursor_col,
@@ -387,9 +381,24 @@ StatementOutcome print_statement(const LineCase& c, StatementForm form) {
                        fake.display.cursor_col(),
                        fake.files.devices["LPT1"]};
   for (int r = 1; r <= 25; ++r) {
-    for (int col = 1; col <= 80; ++col) out.cells.push_back(fake.display.cell(r, col));
+    for (int c = 1; c <= 80; ++c) out.cells.push_back(fake.display.cell(r, c));
   }
   return out;
+}
+
+// A statement of one text and its line end on a labelled screen, in one of
+// its forms.
+StatementOutcome print_statement(const LineCase& c, StatementForm form) {
+  return statement_outcome(c.row, c.col, c.echo, [&](rt::PrintSink& screen) {
+    if (form == StatementForm::one_text) {
+      rt::print_line(screen, rt::TextView(c.text));
+    } else if (form == StatementForm::items) {
+      rt::print_line(screen, rt::Text(c.text));
+    } else {
+      rt::print_text(screen, c.text);
+      rt::print_end_line(screen);
+    }
+  });
 }
 
 // print_line leaves what its two items leave, of a TextView (which the
@@ -427,6 +436,58 @@ TEST(PrintLine, is_a_text_item_then_the_line_end) {
       EXPECT_EQ(first.ch, static_cast<uint8_t>(c.text[0]));
     }
     EXPECT_EQ(one.printed, c.echo ? c.text + "\r" : "");
+  }
+}
+
+// print_line of texts and numbers leaves what its items leave one at a time,
+// on every path: the line that fits (inside the window, on row 24 and row 25,
+// which scroll), a number or a text that does not fit (a line end before it),
+// column 81, printer echo, control bytes, glyphs, empty texts, and numbers of
+// every form (negative, a fraction, past where a single counts by one).
+TEST(PrintLine, of_texts_and_numbers_is_its_items_then_the_line_end) {
+  struct Case {
+    const char* name;
+    int row, col;
+    std::string text;
+    float number;
+    bool echo;
+  };
+  const Case cases[] = {
+      {"the progress line", 12, 20, "WRITING LINE # ", 123456, false},
+      {"on row 24: the window scrolls", 24, 1, "WRITING LINE # ", 1, false},
+      {"on row 25", 25, 1, "LINE ", 9999999, false},
+      {"ends in column 80", 10, 69, "LINE ", 99999, false},
+      {"the number one past column 80", 10, 70, "LINE ", 99999, false},
+      {"the text past column 80", 10, 78, "LINE ", 5, false},
+      {"at column 81", 3, 81, "LINE ", 5, false},
+      {"printer echo", 24, 1, "LINE ", 5, true},
+      {"control bytes", 5, 1, "a	b", 5, false},
+      {"glyphs", 7, 1, "°Û ", 5, false},
+      {"an empty text", 7, 10, "", 5, false},
+      {"negative and a fraction", 7, 10, "AT ", -2.5f, false},
+      {"past counting by one", 7, 10, "AT ", 16777217.0f, false},
+      {"large", 7, 10, "AT ", 1e20f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementOutcome line = statement_outcome(
+        c.row, c.col, c.echo, [&](rt::PrintSink& s) { rt::print_line(s, c.text, c.number); });
+    const StatementOutcome items = statement_outcome(c.row, c.col, c.echo, [&](rt::PrintSink& s) {
+      rt::print_text(s, c.text);
+      rt::print_number(s, c.number);
+      rt::print_end_line(s);
+    });
+    EXPECT_TRUE(line == items);
+    EXPECT_EQ(line.cursor_col, 1);
+    const StatementOutcome two = statement_outcome(c.row, c.col, c.echo, [&](rt::PrintSink& s) {
+      rt::print_line(s, c.number, c.text, c.number);
+    });
+    EXPECT_TRUE(two == statement_outcome(c.row, c.col, c.echo, [&](rt::PrintSink& s) {
+                  rt::print_number(s, c.number);
+                  rt::print_text(s, c.text);
+                  rt::print_number(s, c.number);
+                  rt::print_end_line(s);
+                }));
   }
 }
 
