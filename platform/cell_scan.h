@@ -7,6 +7,7 @@
 // of a run of cells that the grid and the transcript share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +15,28 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BBS_CELL_AVX2_PATH 1
+// For a function that uses AVX2 itself; it is only called when has_avx2 says so.
+#define BBS_CELL_AVX2 __attribute__((target("avx2,bmi")))
+#else
+#define BBS_CELL_AVX2_PATH 0
+#endif
+
 namespace platform::scan {
+
+// Whether the 32-byte forms run: the processor has AVX2 (and BMI, as the
+// runtime's scans ask). Decided once, when the program starts; tests turn it
+// off to run the 16-byte forms too.
+#if BBS_CELL_AVX2_PATH
+inline bool has_avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
+}();
+#else
+inline constexpr bool has_avx2 = false;
+#endif
 
 // The cells of a screen row: the most a run of cells holds.
 constexpr int kRowCells = 80;
@@ -83,6 +105,28 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n);
 int row_text_length_bytewise(const uint8_t* row, int reach);
 int row_text_length_words(const uint8_t* row, int reach);
 int copy_row_front_words(const uint8_t* row, char* out);
+#if BBS_CELL_AVX2_PATH
+// copy_row_front in two blocks of 32, for processors with AVX2: the row
+// writers compiled for AVX2 take it inline. Only where has_avx2 says so.
+BBS_CELL_AVX2 inline int copy_row_front_avx2(const uint8_t* row, char* out) {
+  static_assert(kRowFront == 2 * 32, "the front is two blocks of 32");
+  // One register for both steps: hidden from the compiler, the constant is
+  // made once rather than once in each step's form.
+  __m256i space = _mm256_set1_epi8(' ');
+  __asm__("" : "+x"(space));
+  const __m256i front = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+  const __m256i back = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), front);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), back);
+  // 20h and 00h are the only bytes that are 20h with the bit of 20h set.
+  const uint32_t front_blanks = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(front, space), space)));
+  const uint32_t back_blanks = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(back, space), space)));
+  const uint64_t blanks = uint64_t{front_blanks} | uint64_t{back_blanks} << 32;
+  return std::bit_width(~blanks);
+}
+#endif
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int row_text_length_sse2(const uint8_t* row, int reach);

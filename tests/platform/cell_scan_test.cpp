@@ -107,6 +107,9 @@ const ScanForm<CopyRowFront> kCopyRowFrontForms[] = {
 #if defined(__SSE2__)
     {"sse2", platform::scan::copy_row_front_sse2},
 #endif
+#if BBS_CELL_AVX2_PATH
+    {"avx2", platform::scan::copy_row_front_avx2, true},
+#endif
     {"chosen", platform::scan::copy_row_front},
 };
 
