@@ -97,6 +97,47 @@ int copy_row_text(const uint8_t* row, int reach, char* out, int& end);
   }
 }
 
+#if BBS_CELL_AVX2_PATH
+// copy_cells in blocks of 32 that overlap at the run's end, for processors
+// with AVX2: a run of 32 to 64 cells (a record's line) in two, a longer one
+// in three; a shorter one in two halves of 16, 8 or 4 bytes that overlap,
+// and one shorter still by its first, middle and last byte, without a loop
+// (which would cost the writers that take this inline registers of their
+// own). For the writers compiled for AVX2. Only to[0, n) is written.
+BBS_CELL_AVX2 inline void copy_cells_avx2(void* to_bytes, const void* from_bytes, int n) {
+  constexpr int kBlock = 32;
+  static_assert(kRowCells <= 3 * kBlock);
+  auto* to = static_cast<uint8_t*>(to_bytes);
+  const auto* from = static_cast<const uint8_t*>(from_bytes);
+  if (n < kBlock) {
+    if (n >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+    return;
+  }
+  using Block = __m256i;
+  _mm256_storeu_si256(reinterpret_cast<Block*>(to),
+                      _mm256_loadu_si256(reinterpret_cast<const Block*>(from)));
+  if (n > 2 * kBlock) {
+    _mm256_storeu_si256(reinterpret_cast<Block*>(to + kBlock),
+                        _mm256_loadu_si256(reinterpret_cast<const Block*>(from + kBlock)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<Block*>(to + n - kBlock),
+                      _mm256_loadu_si256(reinterpret_cast<const Block*>(from + n - kBlock)));
+}
+#endif
+
 // The forms the scans above choose from, for the test that holds them against
 // each other.
 int copy_ascii_bytewise(const uint8_t* bytes, int n, char* out);

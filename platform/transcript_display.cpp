@@ -106,25 +106,33 @@ template <bool kWide>
 }
 
 // GLEANLOG's every record: the grid's store and the transcript's scroll are
-// one path, without a call of either; where the processor has AVX2, the
-// scroll's copy of the leaving row's front and the search for its end are in
-// two blocks of 32, a path of its own that the store jumps to.
-[[gnu::flatten]] void TranscriptDisplay::write_text_then_scroll(int row, int col,
-                                                                const uint8_t* bytes, int n,
-                                                                uint8_t attr) {
-  store_cells(row, col, bytes, n, attr);
+// one path, without a call of either. Where the processor has AVX2 and the
+// row is in the line's attribute already (nearly always), a path of its own:
+// the cells stored in blocks of 32, the leaving row's front copied and its
+// end found in two.
+void TranscriptDisplay::write_text_then_scroll(int row, int col, const uint8_t* bytes, int n,
+                                               uint8_t attr) {
 #if BBS_CELL_AVX2_PATH
-  if (scan::has_avx2) {
-    scroll_window_wide(attr);
+  if (scan::has_avx2 && row_in_attr(row, attr)) {
+    write_text_then_scroll_wide(row, col, bytes, n, attr);
     return;
   }
 #endif
+  write_text_then_scroll_narrow(row, col, bytes, n, attr);
+}
+
+// Out of line, as the wide path is: the choice between them saves no
+// registers for either.
+[[gnu::flatten, gnu::noinline]] void TranscriptDisplay::write_text_then_scroll_narrow(
+    int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+  store_cells(row, col, bytes, n, attr);
   scroll_window<false>(1, kTextWindowRows, attr);
 }
 
 #if BBS_CELL_AVX2_PATH
-[[gnu::flatten, gnu::noinline]] BBS_CELL_AVX2 void TranscriptDisplay::scroll_window_wide(
-    uint8_t attr) {
+[[gnu::flatten, gnu::noinline]] BBS_CELL_AVX2 void TranscriptDisplay::write_text_then_scroll_wide(
+    int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+  store_cells_in_attr_wide(row, col, bytes, n);
   scroll_window<true>(1, kTextWindowRows, attr);
 }
 #endif

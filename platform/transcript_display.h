@@ -48,8 +48,10 @@ class TranscriptDisplay : public GridDisplay {
   // scroll_up of the text window; kWide as put_ascii_row's.
   template <bool kWide>
   void scroll_window(int top, int bottom, uint8_t attr);
-  // scroll_window of the text window where the processor has AVX2.
-  void scroll_window_wide(uint8_t attr);
+  // write_text_then_scroll where the processor has AVX2, of a row in attr.
+  void write_text_then_scroll_wide(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
+  // write_text_then_scroll of any other.
+  void write_text_then_scroll_narrow(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
   // scroll_up of any row at any fill of the buffer.
   void scroll_any_row(int top, int bottom, uint8_t attr);
   // Row `row`'s text, as put_text(out) puts it and returns its end, after
