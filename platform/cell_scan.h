@@ -218,6 +218,31 @@ int copy_row_front_sse2(const uint8_t* row, char* out);
 }
 #endif
 
+#if BBS_CELL_AVX2_PATH
+// all_ascii_sse2 in blocks of 32, for processors with AVX2: a text of 32 to 80
+// bytes (a record's line, a screen row at most) in two or three blocks that
+// overlap, the last where the text ends; any other as all_ascii_sse2. For
+// the screen's writers compiled for AVX2, which take it inline.
+BBS_CELL_AVX2 inline bool all_ascii_avx2(const uint8_t* bytes, int n) {
+  constexpr int kBlock = 32;
+  if (n < kBlock || n > kRowCells) return all_ascii_sse2(bytes, n);
+  using Block = __m256i;
+  const Block lift = _mm256_set1_epi8(' ');
+  Block greatest = _mm256_max_epu8(
+      _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const Block*>(bytes)), lift),
+      _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const Block*>(bytes + n - kBlock)),
+                      lift));
+  if (n > 2 * kBlock) {
+    greatest = _mm256_max_epu8(
+        greatest,
+        _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const Block*>(bytes + kBlock)), lift));
+  }
+  // Less 20h, ASCII is 00h up to 5Eh.
+  const Block top = _mm256_set1_epi8(0x7E - 0x20);
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(greatest, top), top)) == -1;
+}
+#endif
+
 // Whether bytes[0, n) are all ASCII (20h up to 7Eh): what the screen learns
 // of a text before it stores it, so that the row's text need not be looked at
 // again for glyphs when it is written out. Sixteen bytes a step where there is

@@ -135,6 +135,9 @@ const ScanForm<AllAscii> kAllAsciiForms[] = {
 #if defined(__SSE2__)
     {"sse2", platform::scan::all_ascii_sse2},
 #endif
+#if BBS_CELL_AVX2_PATH
+    {"avx2", platform::scan::all_ascii_avx2, true},
+#endif
     {"chosen", platform::scan::all_ascii},
 };
 
