@@ -7,6 +7,7 @@
 // of a run of cells that the grid and the transcript share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +15,28 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BBS_CELL_AVX2_PATH 1
+// For a function that uses AVX2 itself; it is only called when has_avx2 says so.
+#define BBS_CELL_AVX2 __attribute__((target("avx2,bmi")))
+#else
+#define BBS_CELL_AVX2_PATH 0
+#endif
+
 namespace platform::scan {
+
+// Whether the 32-byte forms run: the processor has AVX2 (and BMI, as the
+// runtime's scans ask). Decided once, when the program starts; tests turn it
+// off to run the 16-byte forms too.
+#if BBS_CELL_AVX2_PATH
+inline bool has_avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
+}();
+#else
+inline constexpr bool has_avx2 = false;
+#endif
 
 // The cells of a screen row: the most a run of cells holds.
 constexpr int kRowCells = 80;
@@ -75,6 +97,47 @@ int copy_row_text(const uint8_t* row, int reach, char* out, int& end);
   }
 }
 
+#if BBS_CELL_AVX2_PATH
+// copy_cells in blocks of 32 that overlap at the run's end, for processors
+// with AVX2: a run of 32 to 64 cells (a record's line) in two, a longer one
+// in three; a shorter one in two halves of 16, 8 or 4 bytes that overlap,
+// and one shorter still by its first, middle and last byte, without a loop
+// (which would cost the writers that take this inline registers of their
+// own). For the writers compiled for AVX2. Only to[0, n) is written.
+BBS_CELL_AVX2 inline void copy_cells_avx2(void* to_bytes, const void* from_bytes, int n) {
+  constexpr int kBlock = 32;
+  static_assert(kRowCells <= 3 * kBlock);
+  auto* to = static_cast<uint8_t*>(to_bytes);
+  const auto* from = static_cast<const uint8_t*>(from_bytes);
+  if (n < kBlock) {
+    if (n >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+    return;
+  }
+  using Block = __m256i;
+  _mm256_storeu_si256(reinterpret_cast<Block*>(to),
+                      _mm256_loadu_si256(reinterpret_cast<const Block*>(from)));
+  if (n > 2 * kBlock) {
+    _mm256_storeu_si256(reinterpret_cast<Block*>(to + kBlock),
+                        _mm256_loadu_si256(reinterpret_cast<const Block*>(from + kBlock)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<Block*>(to + n - kBlock),
+                      _mm256_loadu_si256(reinterpret_cast<const Block*>(from + n - kBlock)));
+}
+#endif
+
 // The forms the scans above choose from, for the test that holds them against
 // each other.
 int copy_ascii_bytewise(const uint8_t* bytes, int n, char* out);
@@ -83,6 +146,28 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n);
 int row_text_length_bytewise(const uint8_t* row, int reach);
 int row_text_length_words(const uint8_t* row, int reach);
 int copy_row_front_words(const uint8_t* row, char* out);
+#if BBS_CELL_AVX2_PATH
+// copy_row_front in two blocks of 32, for processors with AVX2: the row
+// writers compiled for AVX2 take it inline. Only where has_avx2 says so.
+BBS_CELL_AVX2 inline int copy_row_front_avx2(const uint8_t* row, char* out) {
+  static_assert(kRowFront == 2 * 32, "the front is two blocks of 32");
+  // One register for both steps: hidden from the compiler, the constant is
+  // made once rather than once in each step's form.
+  __m256i space = _mm256_set1_epi8(' ');
+  __asm__("" : "+x"(space));
+  const __m256i front = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+  const __m256i back = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), front);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), back);
+  // 20h and 00h are the only bytes that are 20h with the bit of 20h set.
+  const uint32_t front_blanks = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(front, space), space)));
+  const uint32_t back_blanks = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(back, space), space)));
+  const uint64_t blanks = uint64_t{front_blanks} | uint64_t{back_blanks} << 32;
+  return std::bit_width(~blanks);
+}
+#endif
 #if defined(__SSE2__)
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int row_text_length_sse2(const uint8_t* row, int reach);
@@ -130,6 +215,31 @@ int copy_row_front_sse2(const uint8_t* row, char* out);
   }
   const __m128i both = _mm_set_epi64x(static_cast<long long>(back), static_cast<long long>(front));
   return ascii_at_most(less_space(both));
+}
+#endif
+
+#if BBS_CELL_AVX2_PATH
+// all_ascii_sse2 in blocks of 32, for processors with AVX2: a text of 32 to 80
+// bytes (a record's line, a screen row at most) in two or three blocks that
+// overlap, the last where the text ends; any other as all_ascii_sse2. For
+// the screen's writers compiled for AVX2, which take it inline.
+BBS_CELL_AVX2 inline bool all_ascii_avx2(const uint8_t* bytes, int n) {
+  constexpr int kBlock = 32;
+  if (n < kBlock || n > kRowCells) return all_ascii_sse2(bytes, n);
+  using Block = __m256i;
+  const Block lift = _mm256_set1_epi8(' ');
+  Block greatest = _mm256_max_epu8(
+      _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const Block*>(bytes)), lift),
+      _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const Block*>(bytes + n - kBlock)),
+                      lift));
+  if (n > 2 * kBlock) {
+    greatest = _mm256_max_epu8(
+        greatest,
+        _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const Block*>(bytes + kBlock)), lift));
+  }
+  // Less 20h, ASCII is 00h up to 5Eh.
+  const Block top = _mm256_set1_epi8(0x7E - 0x20);
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(greatest, top), top)) == -1;
 }
 #endif
 

@@ -74,9 +74,18 @@ GridDisplay::GridDisplay() {
   if (attr_[slot] != attr) set_slot_attr(slot, attr);
 }
 
+template <bool kWide>
 [[gnu::always_inline]] inline void GridDisplay::store_run(int slot, int col, const uint8_t* bytes,
                                                           int n) {
+#if BBS_CELL_AVX2_PATH
+  if constexpr (kWide) {
+    scan::copy_cells_avx2(chars_[slot].data() + (col - 1), bytes, n);
+  } else {
+    scan::copy_cells(chars_[slot].data() + (col - 1), bytes, n);
+  }
+#else
   scan::copy_cells(chars_[slot].data() + (col - 1), bytes, n);
+#endif
   const int end = col - 1 + n;
   if (end > reach_[slot]) reach_[slot] = static_cast<uint8_t>(end);
   reached_ |= bit_of(slot);
@@ -117,6 +126,13 @@ void GridDisplay::write_cells(int row, int col, const uint8_t* bytes, int n, uin
 void GridDisplay::store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   store_in_slot(index_[row - 1], col, bytes, n, attr);
 }
+
+#if BBS_CELL_AVX2_PATH
+BBS_CELL_AVX2 void GridDisplay::store_cells_in_attr_wide(int row, int col, const uint8_t* bytes,
+                                                         int n) {
+  store_run<true>(index_[row - 1], col, bytes, n);
+}
+#endif
 
 // One slot and one test of its attribute for all the texts, the reach moved
 // once.

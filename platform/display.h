@@ -162,6 +162,12 @@ class GridDisplay : public Display {
   // write_cells's store of n cells (at least one), the row's ASCII mark left
   // as it is: write_text's, without the call.
   void store_cells(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
+  // Whether every cell of a screen row is in attr.
+  bool row_in_attr(int row, uint8_t attr) const { return attr_[index_[row - 1]] == attr; }
+  // store_cells of a row that row_in_attr finds in the attribute already, its
+  // cells copied in blocks of 32: for the writers compiled for AVX2, only
+  // where the processor has it.
+  void store_cells_in_attr_wide(int row, int col, const uint8_t* bytes, int n);
   // write_texts's stores when every cell of the row is in attr already, the
   // row's ASCII mark left as it is; false, and nothing stored, for a row in
   // another attribute.
@@ -218,7 +224,9 @@ class GridDisplay : public Display {
   void set_slot_attr(int slot, int16_t attr);
   // Stores n cells (at least one) from col on a slot, in attr.
   void store_in_slot(int slot, int col, const uint8_t* bytes, int n, uint8_t attr);
-  // Stores n bytes from col on a slot, whose cells keep their attributes.
+  // Stores n bytes from col on a slot, whose cells keep their attributes;
+  // kWide: copied in blocks of 32, for the writers compiled for AVX2.
+  template <bool kWide = false>
   void store_run(int slot, int col, const uint8_t* bytes, int n);
   // Writes n cells from col in an attribute that is not the slot's own.
   void write_mixed(int slot, int col, const uint8_t* bytes, int n, uint8_t attr);

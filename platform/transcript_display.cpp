@@ -53,18 +53,25 @@ namespace {
 // no further than its front (nearly every one) is copied whole, its blanks
 // too, and its text's end found without a branch on where it lies; the room
 // a row may take holds its front.
+template <bool kWide>
 [[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_slot(int slot, char* out) {
   static_assert(scan::kRowFront <= kRowMax);
   const int reach = slot_reach(slot);
-  if (reach <= scan::kRowFront) return out + scan::copy_row_front(slot_chars(slot), out);
+  if (reach <= scan::kRowFront) {
+#if BBS_CELL_AVX2_PATH
+    if constexpr (kWide) return out + scan::copy_row_front_avx2(slot_chars(slot), out);
+#endif
+    return out + scan::copy_row_front(slot_chars(slot), out);
+  }
   const int end = scan::row_text_length(slot_chars(slot), reach);
   scan::copy_cells(out, slot_chars(slot), end);
   return out + end;
 }
 
 // The slot that holds the row, then its text.
+template <bool kWide>
 [[gnu::always_inline]] inline char* TranscriptDisplay::put_ascii_row(int row, char* out) {
-  return put_ascii_slot(slot_of_row(row), out);
+  return put_ascii_slot<kWide>(slot_of_row(row), out);
 }
 
 // Inline in the writers of rows.
@@ -78,11 +85,12 @@ namespace {
 
 // The common case, a row of plain text that leaves with room for it in the
 // buffer, makes no call that returns here: the grid's scroll is its last step.
-// Flattened: the row's scan and the grid's scroll of the window are one path
-// with the row's copy.
-[[gnu::flatten]] void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+template <bool kWide>
+[[gnu::always_inline]] inline void TranscriptDisplay::scroll_window(int top, int bottom,
+                                                                    uint8_t attr) {
   if (row_is_ascii(top) && used_ + kRowMax <= kFlushAt) [[likely]] {
-    char* out = put_ascii_row(top, buffer_.get() + used_);  // trailing blanks are never written
+    // trailing blanks are never written
+    char* out = put_ascii_row<kWide>(top, buffer_.get() + used_);
     *out++ = '\n';
     used_ = static_cast<size_t>(out - buffer_.get());
     GridDisplay::scroll_up(top, bottom, attr);
@@ -91,14 +99,43 @@ namespace {
   scroll_any_row(top, bottom, attr);
 }
 
-// GLEANLOG's every record: the grid's store and the transcript's scroll are
-// one path, without a call of either.
-[[gnu::flatten]] void TranscriptDisplay::write_text_then_scroll(int row, int col,
-                                                                const uint8_t* bytes, int n,
-                                                                uint8_t attr) {
-  store_cells(row, col, bytes, n, attr);
-  TranscriptDisplay::scroll_up(1, kTextWindowRows, attr);
+// Flattened: the row's scan and the grid's scroll of the window are one path
+// with the row's copy.
+[[gnu::flatten]] void TranscriptDisplay::scroll_up(int top, int bottom, uint8_t attr) {
+  scroll_window<false>(top, bottom, attr);
 }
+
+// GLEANLOG's every record: the grid's store and the transcript's scroll are
+// one path, without a call of either. Where the processor has AVX2 and the
+// row is in the line's attribute already (nearly always), a path of its own:
+// the cells stored in blocks of 32, the leaving row's front copied and its
+// end found in two.
+void TranscriptDisplay::write_text_then_scroll(int row, int col, const uint8_t* bytes, int n,
+                                               uint8_t attr) {
+#if BBS_CELL_AVX2_PATH
+  if (scan::has_avx2 && row_in_attr(row, attr)) {
+    write_text_then_scroll_wide(row, col, bytes, n, attr);
+    return;
+  }
+#endif
+  write_text_then_scroll_narrow(row, col, bytes, n, attr);
+}
+
+// Out of line, as the wide path is: the choice between them saves no
+// registers for either.
+[[gnu::flatten, gnu::noinline]] void TranscriptDisplay::write_text_then_scroll_narrow(
+    int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+  store_cells(row, col, bytes, n, attr);
+  scroll_window<false>(1, kTextWindowRows, attr);
+}
+
+#if BBS_CELL_AVX2_PATH
+[[gnu::flatten, gnu::noinline]] BBS_CELL_AVX2 void TranscriptDisplay::write_text_then_scroll_wide(
+    int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
+  store_cells_in_attr_wide(row, col, bytes, n);
+  scroll_window<true>(1, kTextWindowRows, attr);
+}
+#endif
 
 namespace {
 

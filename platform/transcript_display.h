@@ -38,10 +38,20 @@ class TranscriptDisplay : public GridDisplay {
  private:
   // A row's text, its trailing blanks left out, from out on; returns its end.
   char* put_row(int row, char* out);
-  // put_row of a row known to be all ASCII.
+  // put_row of a row known to be all ASCII; kWide: a row's front in the
+  // 32-byte form, for the writers compiled for AVX2.
+  template <bool kWide = false>
   char* put_ascii_row(int row, char* out);
   // put_ascii_row by the slot that holds the row.
+  template <bool kWide = false>
   char* put_ascii_slot(int slot, char* out);
+  // scroll_up of the text window; kWide as put_ascii_row's.
+  template <bool kWide>
+  void scroll_window(int top, int bottom, uint8_t attr);
+  // write_text_then_scroll where the processor has AVX2, of a row in attr.
+  void write_text_then_scroll_wide(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
+  // write_text_then_scroll of any other.
+  void write_text_then_scroll_narrow(int row, int col, const uint8_t* bytes, int n, uint8_t attr);
   // scroll_up of any row at any fill of the buffer.
   void scroll_any_row(int top, int bottom, uint8_t attr);
   // Row `row`'s text, as put_text(out) puts it and returns its end, after

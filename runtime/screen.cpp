@@ -204,9 +204,14 @@ void handle_byte(Run& run, uint8_t byte) {
 // Whether a text is the common case that goes in one store: plain ASCII that
 // fits on the cursor's row (n - 1 < room: at least one byte, and no more than
 // the row holds) while nothing goes to the printer.
+// kWide: the ASCII test's 32-byte form, for the writers compiled for AVX2.
+template <bool kWide = false>
 [[gnu::always_inline]] inline bool is_plain_text(const Run& run, const uint8_t* in, size_t n) {
-  return !run.frame.printer_echo && n - 1 < room_on_row(run.screen) &&
-         platform::scan::all_ascii(in, static_cast<int>(n));
+  if (run.frame.printer_echo || n - 1 >= room_on_row(run.screen)) return false;
+#if BBS_CELL_AVX2_PATH
+  if constexpr (kWide) return platform::scan::all_ascii_avx2(in, static_cast<int>(n));
+#endif
+  return platform::scan::all_ascii(in, static_cast<int>(n));
 }
 
 // A plain text in the one store put_cells would make, the display told it is
@@ -265,13 +270,16 @@ bool screen_put_plain_text(const char* bytes, size_t n) {
   return put_plain_text(current_run(), reinterpret_cast<const uint8_t*>(bytes), n);
 }
 
+namespace {
+
 // The line end after the text is new_row's: the window scrolls when the text
 // is on its bottom row or on row 25, and the display takes both as one step.
-bool screen_put_plain_line(const char* bytes, size_t n) {
+template <bool kWide>
+[[gnu::always_inline]] inline bool put_plain_line(const char* bytes, size_t n) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const auto* in = reinterpret_cast<const uint8_t*>(bytes);
-  if (!is_plain_text(run, in, n)) return false;
+  if (!is_plain_text<kWide>(run, in, n)) return false;
   const int row = s.cursor_row;
   const int col = s.cursor_col;
   s.cursor_col = 1;
@@ -286,6 +294,18 @@ bool screen_put_plain_line(const char* bytes, size_t n) {
   }
   return true;
 }
+
+}  // namespace
+
+bool screen_put_plain_line(const char* bytes, size_t n) {
+  return put_plain_line<false>(bytes, n);
+}
+
+#if BBS_CELL_AVX2_PATH
+BBS_CELL_AVX2 bool screen_put_plain_line_wide(const char* bytes, size_t n) {
+  return put_plain_line<true>(bytes, n);
+}
+#endif
 
 // Every text is tested where it is, then the row's line end is
 // screen_put_plain_line's: the window scrolls from its bottom row or row 25.

@@ -107,6 +107,9 @@ const ScanForm<CopyRowFront> kCopyRowFrontForms[] = {
 #if defined(__SSE2__)
     {"sse2", platform::scan::copy_row_front_sse2},
 #endif
+#if BBS_CELL_AVX2_PATH
+    {"avx2", platform::scan::copy_row_front_avx2, true},
+#endif
     {"chosen", platform::scan::copy_row_front},
 };
 
@@ -132,6 +135,9 @@ const ScanForm<AllAscii> kAllAsciiForms[] = {
 #if defined(__SSE2__)
     {"sse2", platform::scan::all_ascii_sse2},
 #endif
+#if BBS_CELL_AVX2_PATH
+    {"avx2", platform::scan::all_ascii_avx2, true},
+#endif
     {"chosen", platform::scan::all_ascii},
 };
 
@@ -151,6 +157,38 @@ TEST(AllAscii, forms_agree_at_the_edges) {
 
 TEST(AllAscii, forms_agree_on_random_input) {
   testing_support::for_each_random_input(kAscii, expect_ascii_texts_agree);
+}
+
+// ---- copy_cells ----
+
+using CopyCells = void(void*, const void*, int);
+
+const ScanForm<CopyCells> kCopyCellsForms[] = {
+    {"16-byte blocks", platform::scan::copy_cells},
+#if BBS_CELL_AVX2_PATH
+    {"avx2", platform::scan::copy_cells_avx2, true},
+#endif
+};
+
+// Every form copies a run of each length up to a row, at each offset, exactly:
+// all of its bytes and none before them; the storage of both ends with the
+// run, so that the address sanitizer reports a byte written past it.
+TEST(CopyCells, forms_copy_every_run_and_nothing_else) {
+  testing_support::for_each_edge_shape([](size_t offset, size_t n) {
+    EdgeBuffer<uint8_t> from(offset, n);
+    for (size_t i = 0; i < n; ++i) from[i] = static_cast<uint8_t>(i + 1);
+    for_each_form(kCopyCellsForms, [&](CopyCells* copy) {
+      constexpr size_t kGuard = 32;
+      EdgeBuffer<uint8_t> to(kGuard, n);  // the guard bytes lie before the run
+      uint8_t* const guard = to.data() - kGuard;
+      std::memset(guard, 0xEE, kGuard + n);
+      copy(to.data(), from.data(), static_cast<int>(n));
+      ASSERT_TRUE(std::all_of(guard, to.data(), [](uint8_t b) { return b == 0xEE; }))
+          << "length " << n << ", offset " << offset;
+      ASSERT_TRUE(std::equal(from.begin(), from.end(), to.begin()))
+          << "length " << n << ", offset " << offset;
+    });
+  });
 }
 
 }  // namespace

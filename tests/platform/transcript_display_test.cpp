@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_terminal.h"
+#include "tests/support/vector_widths.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ class TranscriptTest : public ::testing::Test {
     d.write_cells(row, col, reinterpret_cast<const uint8_t*>(bytes.data()),
                   static_cast<int>(bytes.size()), 0x07);
   }
+  // A seeded sequence of screen writes against a model screen's transcript.
+  void expect_random_screens_transcript();
   int fd = -1;
   std::string path;
 };
@@ -267,7 +270,9 @@ struct ModelScreen {
 // rows written with blanks only among them. ASCII text goes in as the screen
 // stores it (write_text), so that rows of it and rows where glyphs later
 // overwrite it are both written out as the screen shows them.
-TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
+void TranscriptTest::expect_random_screens_transcript() {
+  ASSERT_EQ(ftruncate(fd, 0), 0);
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
   std::mt19937 random(20261221);
   const char kBytes[] = {'a', 'Z', ' ', ' ', '\0', '\xb0', '\x01', '~'};
   const char kAscii[] = "aZ  ~";
@@ -319,6 +324,12 @@ TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
     model.write_screen();
   }
   EXPECT_TRUE(written() == model.transcript);
+}
+
+// Run with the cell scans of each vector width: a line at the window's
+// bottom takes a path of its own where the processor has AVX2.
+TEST_F(TranscriptTest, random_screens_give_the_plain_screens_transcript) {
+  testing_support::for_each_vector_width([&] { expect_random_screens_transcript(); });
 }
 
 TEST(TranscriptPipe, closed_reader_neither_kills_nor_stops_the_program) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_scan.h"
 #include "tests/support/run_fixture.h"
 
 namespace {
@@ -409,6 +410,10 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
   const Case cases[] = {
       {"fits", 3, 1, "plain", false, true},
       {"ends in column 80", 24, 17, std::string(64, 'r'), false, true},
+      {"a whole row", 24, 1, std::string(80, 'w'), false, true},
+      {"a glyph as byte 64", 3, 1, std::string(63, 'g') + "\xdb", false, false},
+      {"a control byte as byte 41 of 70", 3, 1,
+       std::string(40, 'm') + "\x01" + std::string(29, 'm'), false, false},
       {"on row 25", 25, 1, "bottom", false, true},
       {"one past column 80", 5, 18, std::string(64, 'r'), false, false},
       {"column 81", 5, 81, "a", false, false},
@@ -419,9 +424,16 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
       {"printer echo", 5, 1, "plain", true, false},
       {"empty", 5, 1, "", false, false},
   };
+  // The line's form for processors with AVX2 too, where this one has it.
+  enum Form { kText, kLine, kWideLine };
   for (const Case& c : cases) {
-    for (bool line : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (line ? ", line" : ", text"));
+    for (Form form : {kText, kLine, kWideLine}) {
+      if (form == kWideLine && !platform::scan::has_avx2) continue;
+      const bool line = form != kText;
+      SCOPED_TRACE(testing::Message() << c.name
+                                      << (form == kText   ? ", text"
+                                          : form == kLine ? ", line"
+                                                          : ", line, 32-byte test"));
       platform::MemoryDisplay plain_display, usual_display;
       rt::Run plain(plain_display, keyboard, files), usual(usual_display, keyboard, files);
       bool taken = false;
@@ -435,6 +447,10 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
           if (!taken) continue;  // a text not taken leaves the screen as it was
           put(c.text);
           if (line) rt::screen_put_char('\r');
+        } else if (form == kWideLine) {
+#if BBS_CELL_AVX2_PATH
+          taken = rt::screen_put_plain_line_wide(c.text.data(), c.text.size());
+#endif
         } else if (line) {
           taken = rt::screen_put_plain_line(c.text.data(), c.text.size());
         } else {

@@ -15,6 +15,7 @@
 #include <random>
 #include <type_traits>
 
+#include "platform/cell_scan.h"
 #include "runtime/simd.h"
 
 namespace testing_support {
@@ -22,13 +23,20 @@ namespace testing_support {
 template <typename Check>
 void for_each_vector_width(Check check) {
 #if BBS_HAVE_AVX2_PATH
+  // The runtime's scans and the displays' cell scans make the choice each on
+  // its own; both are turned off and on together.
   struct Restore {
     bool machine_has_avx2 = rt::simd::has_avx2;
-    ~Restore() { rt::simd::has_avx2 = machine_has_avx2; }
+    bool cells_have_avx2 = platform::scan::has_avx2;
+    ~Restore() {
+      rt::simd::has_avx2 = machine_has_avx2;
+      platform::scan::has_avx2 = cells_have_avx2;
+    }
   } restore;
   for (bool wide : {false, true}) {
-    if (wide && !restore.machine_has_avx2) continue;
+    if (wide && !(restore.machine_has_avx2 && restore.cells_have_avx2)) continue;
     rt::simd::has_avx2 = wide;
+    platform::scan::has_avx2 = wide;
     SCOPED_TRACE(wide ? "32-byte scans" : "16-byte scans");
     check();
   }
