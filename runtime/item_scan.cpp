@@ -84,38 +84,38 @@ struct LineMarks {
 // closes a plain line. marks(q) gives the marks of the 64 bytes at q, reading
 // q[-1] to q[64]. The line at a break, the first line (whose byte before may be
 // anything) and the last ones (whose block would reach beyond `to`) are each
-// settled with find, and the blocks go on behind them. Inline into each vector
-// form, so that marks is too.
+// settled with find, and the blocks go on behind them. The room for the ends
+// is never counted: each line takes two bytes at least. Inline into each
+// vector form, so that marks is too.
 template <typename Marks, typename Find>
 [[gnu::always_inline]] inline size_t plain_line_ends_by_blocks(const char* bytes, size_t from,
                                                                size_t to, uint32_t* ends,
-                                                               size_t room, const Marks& marks,
-                                                               Find find) {
+                                                               const Marks& marks, Find find) {
   uint32_t* out = ends;
-  uint32_t* const full = ends + room;
   // Where the blocks end: a block starts before it, so that the byte behind
   // the block is before `to`.
   const size_t blocks_end = to > 64 ? to - 64 : 0;
   size_t start = from;  // the first byte of the next line
   size_t cr;
-  while (out != full && start < to && starts_plain(bytes[start]) &&
+  while (start < to && starts_plain(bytes[start]) &&
          plain_line_end(bytes, start, start, to, find, cr)) {
     *out++ = uint32_t(cr);
     // The blocks behind it, whose byte before is an LF. A line end in a
     // block's last byte marks the next block's first byte as its LF.
     uint64_t end_before = 0;
-    for (size_t at = cr + 2; out != full && at < blocks_end; at += 64) {
+    for (size_t at = cr + 2; at < blocks_end; at += 64) {
       const LineMarks m = marks(bytes + at);
       const uint64_t fine = m.ordinary | m.line_ends | m.line_ends << 1 | end_before;
       end_before = m.line_ends >> 63;
       // The first break's bit (none when every byte is fine), and the line
       // ends before it: the first written at once (it is counted only where
-      // there is one), any others one by one.
+      // there is one; the slot is free, the block being short of the
+      // stretch's end), any others one by one.
       const uint64_t first_break = ~fine & (fine + 1);
       uint64_t found = m.line_ends & (first_break - 1);
       *out = uint32_t(at + size_t(std::countr_zero(found)));
       out += size_t(found != 0);
-      for (found &= found - 1; found != 0 && out != full; found &= found - 1) {
+      for (found &= found - 1; found != 0; found &= found - 1) {
         *out++ = uint32_t(at + size_t(std::countr_zero(found)));
       }
       if (first_break != 0) break;
@@ -127,11 +127,10 @@ template <typename Marks, typename Find>
 
 }  // namespace
 
-size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                                size_t room) {
+size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends) {
   size_t count = 0;
   size_t start = from;
-  while (count < room && start < to && starts_plain(bytes[start])) {
+  while (start < to && starts_plain(bytes[start])) {
     size_t cr = start;
     while (cr < to && !is_comma_or_low(bytes[cr])) ++cr;
     if (cr + 1 >= to || bytes[cr] != '\r' || bytes[cr + 1] != '\n') break;
@@ -209,13 +208,12 @@ struct LineMarks64Sse2 : CommaOrLow16 {
 }  // namespace
 #endif
 
-size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                            size_t room) {
+size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends) {
 #if defined(__SSE2__)
-  return plain_line_ends_by_blocks(bytes, from, to, ends, room, LineMarks64Sse2{},
+  return plain_line_ends_by_blocks(bytes, from, to, ends, LineMarks64Sse2{},
                                    first_comma_or_low_byte_sse2);
 #else
-  return plain_line_ends_bytewise(bytes, from, to, ends, room);
+  return plain_line_ends_bytewise(bytes, from, to, ends);
 #endif
 }
 
@@ -297,9 +295,8 @@ struct LineMarks64Avx2 : CommaOrLow32 {
 
 }  // namespace
 
-BBS_AVX2 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                                     size_t room) {
-  return plain_line_ends_by_blocks(bytes, from, to, ends, room, LineMarks64Avx2{},
+BBS_AVX2 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends) {
+  return plain_line_ends_by_blocks(bytes, from, to, ends, LineMarks64Avx2{},
                                    first_comma_or_low_byte_avx2);
 }
 
