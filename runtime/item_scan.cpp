@@ -106,16 +106,15 @@ template <typename Marks, typename Find>
       const uint64_t fine = m.ordinary | m.line_ends | m.line_ends << 1 | end_before;
       end_before = m.line_ends >> 63;
       // The first break's bit (none when every byte is fine), and the line
-      // ends before it: the first written at once (it is counted only where
-      // there is one; the slot is free, the block being short of the
-      // stretch's end), any others one by one.
+      // ends before it: the first written at once, and counted only where
+      // there is one (a block ends 64 bytes short of the stretch's end, so
+      // the slot is within the room either way), any others one by one.
       const uint64_t first_break = ~fine & (fine + 1);
       uint64_t found = m.line_ends & (first_break - 1);
-      const uint32_t at = uint32_t(q - bytes);
-      *out = at + uint32_t(std::countr_zero(found));
+      *out = uint32_t(q + std::countr_zero(found) - bytes);
       out += size_t(found != 0);
       for (found &= found - 1; found != 0; found &= found - 1) {
-        *out++ = at + uint32_t(std::countr_zero(found));
+        *out++ = uint32_t(q + std::countr_zero(found) - bytes);
       }
       if (first_break != 0) break;
     }
