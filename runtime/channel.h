@@ -51,8 +51,9 @@ struct ChannelPolicy {
 // Bytes read ahead from the file, and the item collected from them. Used by
 // read_buffer.cpp and item_reader.cpp; a record read moves it (records.cpp).
 struct ReadBuffer {
-  // How many plain lines one look ahead finds at most.
-  static constexpr size_t kPlainLines = 128;
+  // How many plain lines one look ahead can find: it looks no further than the
+  // longest text and its CR LF, and each line takes two bytes at least.
+  static constexpr size_t kPlainLines = (size_t(kMaxTextLength) + 2) / 2;
 
   // bytes[position, count) are the bytes not yet taken; bytes[0] lies at byte
   // `origin` of the file.

@@ -183,9 +183,9 @@ bool find_plain_lines(ChannelEntry& e) {
   ReadBuffer& r = e.read;
   if (!r.more_data || e.policy.cr_alone || !e.policy.buffered) return false;
   const size_t to = std::min(r.count, r.position + size_t(kMaxTextLength) + 2);
+  static_assert(ReadBuffer::kPlainLines >= (size_t(kMaxTextLength) + 2) / 2);
   r.next_line = 0;
-  r.line_count =
-      plain_line_ends(r.bytes.data(), r.position, to, r.line_ends.data(), r.line_ends.size());
+  r.line_count = plain_line_ends(r.bytes.data(), r.position, to, r.line_ends.data());
   return r.line_count > 0;
 }
 

@@ -54,18 +54,16 @@ bool starts_plain(char c) {
   return c != ' ' && c != '"';
 }
 
-// Whether the line that starts at `start`, whose bytes before `scan` are
-// ordinary, ends plain inside [start, to): the first stop byte from scan (found
-// by find, a form of first_comma_or_low_byte) is a CR with its LF before `to`
-// and no blank right before it, unless the line is empty. Its offset then in cr.
+// The CR that ends the line at `line` plain before `end`, or null: the first
+// stop byte (found by find, a form of first_comma_or_low_byte) is a CR with its
+// LF before `end` and no blank right before it, unless the line is empty.
 template <typename Find>
-[[gnu::always_inline]] inline bool plain_line_end(const char* bytes, size_t start, size_t scan,
-                                                  size_t to, Find find, size_t& cr) {
-  const char* stop = find(bytes + scan, bytes + to);
-  if (bytes + to - stop < 2 || stop[0] != '\r' || stop[1] != '\n') return false;
-  if (stop > bytes + start && stop[-1] == ' ') return false;
-  cr = size_t(stop - bytes);
-  return true;
+[[gnu::always_inline]] inline const char* plain_line_end(const char* line, const char* end,
+                                                         Find find) {
+  const char* stop = find(line, end);
+  if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') return nullptr;
+  if (stop > line && stop[-1] == ' ') return nullptr;
+  return stop;
 }
 
 // What the block scan marks in 64 bytes, a bit for each.
@@ -84,54 +82,53 @@ struct LineMarks {
 // closes a plain line. marks(q) gives the marks of the 64 bytes at q, reading
 // q[-1] to q[64]. The line at a break, the first line (whose byte before may be
 // anything) and the last ones (whose block would reach beyond `to`) are each
-// settled with find, and the blocks go on behind them. Inline into each vector
-// form, so that marks is too.
+// settled with find, and the blocks go on behind them. The room for the ends
+// is never counted: each line takes two bytes at least. Inline into each
+// vector form, so that marks is too.
 template <typename Marks, typename Find>
 [[gnu::always_inline]] inline size_t plain_line_ends_by_blocks(const char* bytes, size_t from,
                                                                size_t to, uint32_t* ends,
-                                                               size_t room, const Marks& marks,
-                                                               Find find) {
+                                                               const Marks& marks, Find find) {
   uint32_t* out = ends;
-  uint32_t* const full = ends + room;
+  const char* const end = bytes + to;
   // Where the blocks end: a block starts before it, so that the byte behind
-  // the block is before `to`.
-  const size_t blocks_end = to > 64 ? to - 64 : 0;
-  size_t start = from;  // the first byte of the next line
-  size_t cr;
-  while (out != full && start < to && starts_plain(bytes[start]) &&
-         plain_line_end(bytes, start, start, to, find, cr)) {
-    *out++ = uint32_t(cr);
+  // the block is before `end`.
+  const char* const blocks_end = to > 64 ? end - 64 : bytes;
+  const char* line = bytes + from;  // the first byte of the next line
+  const char* cr;
+  while (line < end && starts_plain(*line) && (cr = plain_line_end(line, end, find)) != nullptr) {
+    *out++ = uint32_t(cr - bytes);
     // The blocks behind it, whose byte before is an LF. A line end in a
     // block's last byte marks the next block's first byte as its LF.
     uint64_t end_before = 0;
-    for (size_t at = cr + 2; out != full && at < blocks_end; at += 64) {
-      const LineMarks m = marks(bytes + at);
+    for (const char* q = cr + 2; q < blocks_end; q += 64) {
+      const LineMarks m = marks(q);
       const uint64_t fine = m.ordinary | m.line_ends | m.line_ends << 1 | end_before;
       end_before = m.line_ends >> 63;
       // The first break's bit (none when every byte is fine), and the line
-      // ends before it: the first written at once (it is counted only where
-      // there is one), any others one by one.
+      // ends before it: the first written at once, and counted only where
+      // there is one (a block ends 64 bytes short of the stretch's end, so
+      // the slot is within the room either way), any others one by one.
       const uint64_t first_break = ~fine & (fine + 1);
       uint64_t found = m.line_ends & (first_break - 1);
-      *out = uint32_t(at + size_t(std::countr_zero(found)));
+      *out = uint32_t(q + std::countr_zero(found) - bytes);
       out += size_t(found != 0);
-      for (found &= found - 1; found != 0 && out != full; found &= found - 1) {
-        *out++ = uint32_t(at + size_t(std::countr_zero(found)));
+      for (found &= found - 1; found != 0; found &= found - 1) {
+        *out++ = uint32_t(q + std::countr_zero(found) - bytes);
       }
       if (first_break != 0) break;
     }
-    start = out[-1] + 2;
+    line = bytes + out[-1] + 2;
   }
   return size_t(out - ends);
 }
 
 }  // namespace
 
-size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                                size_t room) {
+size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends) {
   size_t count = 0;
   size_t start = from;
-  while (count < room && start < to && starts_plain(bytes[start])) {
+  while (start < to && starts_plain(bytes[start])) {
     size_t cr = start;
     while (cr < to && !is_comma_or_low(bytes[cr])) ++cr;
     if (cr + 1 >= to || bytes[cr] != '\r' || bytes[cr + 1] != '\n') break;
@@ -209,13 +206,12 @@ struct LineMarks64Sse2 : CommaOrLow16 {
 }  // namespace
 #endif
 
-size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                            size_t room) {
+size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends) {
 #if defined(__SSE2__)
-  return plain_line_ends_by_blocks(bytes, from, to, ends, room, LineMarks64Sse2{},
+  return plain_line_ends_by_blocks(bytes, from, to, ends, LineMarks64Sse2{},
                                    first_comma_or_low_byte_sse2);
 #else
-  return plain_line_ends_bytewise(bytes, from, to, ends, room);
+  return plain_line_ends_bytewise(bytes, from, to, ends);
 #endif
 }
 
@@ -265,28 +261,27 @@ struct CommaOrLow64Avx2 : CommaOrLow32 {
   }
 };
 
-// LineMarks64Sse2's marks, 32 bytes a test.
-struct LineMarks64Avx2 : CommaOrLow32 {
-  __m256i cr, lf, blank, line_start_drop;  // as LineMarks64Sse2's
-
-  BBS_AVX2 LineMarks64Avx2()
-      : cr(_mm256_set1_epi8('\r')),
-        lf(_mm256_set1_epi8('\n')),
-        blank(_mm256_set1_epi8(' ')),
-        line_start_drop(_mm256_set1_epi8('"' - kCtrlZ)) {}
+// LineMarks64Sse2's marks, 32 bytes a test. Its constants are made where
+// they are used, which the scan's loop makes once: an object holding them
+// would have the scan align its stack and give up a register for it.
+struct LineMarks64Avx2 {
   // LineMarks' bits of the 32 at q, each in the low 32 bits of its field.
-  BBS_AVX2 LineMarks marks32(const char* q) const {
+  BBS_AVX2 static LineMarks marks32(const char* q) {
+    const __m256i lift = _mm256_set1_epi8(0x7F - kCtrlZ);  // as CommaOrLow16's
+    // lift less LineMarks64Sse2's line_start_drop, for the bytes behind an LF.
+    const __m256i line_start_lift = _mm256_set1_epi8(0x7F - '"');
+    const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
     const __m256i behind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
-    const __m256i by =
-        _mm256_sub_epi8(lift, _mm256_and_si256(_mm256_cmpeq_epi8(before, lf), line_start_drop));
+    const __m256i by = _mm256_blendv_epi8(lift, line_start_lift, _mm256_cmpeq_epi8(before, lf));
     const __m256i ordinary =
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, comma), _mm256_adds_epu8(v, by));
-    const __m256i crlf = _mm256_and_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(behind, lf));
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')), _mm256_adds_epu8(v, by));
+    const __m256i crlf = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                                          _mm256_cmpeq_epi8(behind, lf));
+    const __m256i after_blank = _mm256_cmpeq_epi8(before, _mm256_set1_epi8(' '));
     return {uint32_t(_mm256_movemask_epi8(ordinary)),
-            uint32_t(
-                _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi8(before, blank), crlf)))};
+            uint32_t(_mm256_movemask_epi8(_mm256_andnot_si256(after_blank, crlf)))};
   }
   BBS_AVX2 LineMarks operator()(const char* q) const {
     const LineMarks low = marks32(q);
@@ -297,9 +292,8 @@ struct LineMarks64Avx2 : CommaOrLow32 {
 
 }  // namespace
 
-BBS_AVX2 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                                     size_t room) {
-  return plain_line_ends_by_blocks(bytes, from, to, ends, room, LineMarks64Avx2{},
+BBS_AVX2 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends) {
+  return plain_line_ends_by_blocks(bytes, from, to, ends, LineMarks64Avx2{},
                                    first_comma_or_low_byte_avx2);
 }
 

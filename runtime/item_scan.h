@@ -13,30 +13,28 @@
 namespace rt {
 
 // The plain lines at the start of bytes[from, to): the CR of each, as an offset
-// from bytes, in ends (at most `room` of them); how many there are. A plain
-// line ends in CR LF, holds no comma and no other byte of 1Ah or below, does
-// not start with a blank or a double quote, and has no blank right before its
-// CR; so the line without its CR LF is its own item. The lines end at the first
-// one that is not plain, or that does not end inside the stretch.
-inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                              size_t room);
+// from bytes, in ends; how many there are. A plain line ends in CR LF, holds no
+// comma and no other byte of 1Ah or below, does not start with a blank or a
+// double quote, and has no blank right before its CR; so the line without its
+// CR LF is its own item. The lines end at the first one that is not plain, or
+// that does not end inside the stretch. Each line takes two bytes at least, so
+// ends has room for (to - from) / 2 of them: as many as the stretch can hold.
+inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends);
 
 // Its versions: one byte at a time, 64 bytes a step in tests of 16 (one byte at
 // a time where the processor has no SSE2), and in tests of 32 (only where
 // simd::has_avx2).
-size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                                size_t room);
-size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends, size_t room);
+size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends);
+size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends);
 #if BBS_HAVE_AVX2_PATH
-size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends, size_t room);
+size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends);
 #endif
 
-inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends,
-                              size_t room) {
+inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends) {
 #if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return plain_line_ends_avx2(bytes, from, to, ends, room);
+  if (simd::has_avx2) return plain_line_ends_avx2(bytes, from, to, ends);
 #endif
-  return plain_line_ends_sse2(bytes, from, to, ends, room);
+  return plain_line_ends_sse2(bytes, from, to, ends);
 }
 
 // The first comma or byte of 1Ah and below in [p, end), or end: a search that

@@ -93,13 +93,12 @@ TEST(ItemScan, random_bytes_stop_where_the_plain_scan_does) {
   });
 }
 
-const testing_support::ScanForm<size_t(const char*, size_t, size_t, uint32_t*, size_t)>
-    kLineScans[] = {
-        {"plain_line_ends_sse2", rt::plain_line_ends_sse2},
+const testing_support::ScanForm<size_t(const char*, size_t, size_t, uint32_t*)> kLineScans[] = {
+    {"plain_line_ends_sse2", rt::plain_line_ends_sse2},
 #if BBS_HAVE_AVX2_PATH
-        {"plain_line_ends_avx2", rt::plain_line_ends_avx2, true},
+    {"plain_line_ends_avx2", rt::plain_line_ends_avx2, true},
 #endif
-        {"plain_line_ends", rt::plain_line_ends},
+    {"plain_line_ends", rt::plain_line_ends},
 };
 
 // A log of random lines, most of them plain; the others hold what ends a run of
@@ -126,9 +125,18 @@ std::string random_log(std::mt19937& random, size_t size) {
   return log;
 }
 
+// The plain lines of bytes[from, end) as one form finds them, into room for
+// as many as the stretch can hold and no more (a form that wrote past it would
+// meet the sanitizer's check).
+template <typename Scan>
+std::vector<uint32_t> line_ends_of(Scan* scan, const char* bytes, size_t from, size_t end) {
+  std::vector<uint32_t> ends((end - from) / 2);
+  ends.resize(scan(bytes, from, end, ends.data()));
+  return ends;
+}
+
 // Every form finds the plain lines the plain form finds, from random starts to
-// random ends (so that lines and CR LF pairs are cut at the edges), with room
-// for a few lines or for all.
+// random ends (so that lines and CR LF pairs are cut at the edges).
 TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
   std::mt19937 random(1205);
   testing_support::for_each_vector_width([&] {
@@ -137,17 +145,35 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
       testing_support::EdgeBuffer<char> bytes(random() % 32, log.size() - random() % 4);
       std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
       const size_t from = random() % 3 == 0 ? random() % bytes.size() : 0;
-      const size_t room = random() % 2 == 0 ? 1 + random() % 6 : 128;
-      std::vector<uint32_t> plain(room);
-      const size_t found =
-          rt::plain_line_ends_bytewise(bytes.data(), from, bytes.size(), plain.data(), room);
-      plain.resize(found);
+      const std::vector<uint32_t> plain =
+          line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
       testing_support::for_each_form(kLineScans, [&](auto* scan) {
-        std::vector<uint32_t> ends(room);
-        ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), room));
-        ASSERT_EQ(ends, plain) << "from " << from << " of " << bytes.size() << ", room " << room;
+        ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
+            << "from " << from << " of " << bytes.size();
       });
       if (HasFatalFailure()) return;
+    }
+  });
+}
+
+// Empty lines, which fill the room to its last slot, scanned from each of 64
+// places to ends that cut the last CR LF or not.
+TEST(ItemScan, lines_that_fill_the_room_are_found_as_the_plain_scan_finds_them) {
+  std::string log;
+  while (log.size() < 600) log += "\r\n";
+  testing_support::for_each_vector_width([&] {
+    for (size_t cut : {0, 1, 2, 3}) {
+      testing_support::EdgeBuffer<char> bytes(0, log.size() - cut);
+      std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
+      for (size_t from = 0; from < 64; ++from) {
+        const std::vector<uint32_t> plain =
+            line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
+        testing_support::for_each_form(kLineScans, [&](auto* scan) {
+          ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
+              << "from " << from << " of " << bytes.size();
+        });
+        if (HasFatalFailure()) return;
+      }
     }
   });
 }
@@ -182,13 +208,11 @@ TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_find
       for (size_t line_start : starts) {
         for (size_t from = line_start == 0 ? 0 : line_start - 1;
              from <= line_start + 1 && from < bytes.size(); ++from) {
-          std::vector<uint32_t> plain(128);
-          plain.resize(
-              rt::plain_line_ends_bytewise(bytes.data(), from, bytes.size(), plain.data(), 128));
+          const std::vector<uint32_t> plain =
+              line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
           testing_support::for_each_form(kLineScans, [&](auto* scan) {
-            std::vector<uint32_t> ends(128);
-            ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), 128));
-            ASSERT_EQ(ends, plain) << "from " << from << " of " << bytes.size();
+            ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
+                << "from " << from << " of " << bytes.size();
           });
           if (HasFatalFailure()) return;
         }
@@ -216,13 +240,11 @@ TEST(ItemScan,
         testing_support::EdgeBuffer<char> bytes(0, log.size());
         std::copy(log.begin(), log.end(), bytes.begin());
         for (size_t from = 0; from < 64; ++from) {
-          std::vector<uint32_t> plain(128);
-          plain.resize(
-              rt::plain_line_ends_bytewise(bytes.data(), from, bytes.size(), plain.data(), 128));
+          const std::vector<uint32_t> plain =
+              line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
           testing_support::for_each_form(kLineScans, [&](auto* scan) {
-            std::vector<uint32_t> ends(128);
-            ends.resize(scan(bytes.data(), from, bytes.size(), ends.data(), 128));
-            ASSERT_EQ(ends, plain) << "lines of " << length << " from " << from;
+            ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
+                << "lines of " << length << " from " << from;
           });
           if (HasFatalFailure()) return;
         }
