@@ -555,8 +555,9 @@ void detail::print_text_line(PrintSink& sink, TextView text) {
   }
 }
 
-bool detail::print_screen_line(PrintSink& sink, const TextView* texts, size_t count) {
-  return &sink == &the_screen_sink && screen_put_plain_texts_line(texts, count);
+bool detail::print_screen_line(PrintSink& sink, const TextView* texts, size_t count,
+                               uint32_t plain) {
+  return &sink == &the_screen_sink && screen_put_plain_texts_line(texts, count, plain);
 }
 
 detail::NumberItem detail::number_item(int32_t value) {
