@@ -233,6 +233,35 @@ int copy_row_front(const uint8_t* row, char* out) {
 #endif
 }
 
+// ---- copy_row_front_by_reach ----
+
+int copy_row_front_by_reach_words(const uint8_t* row, int reach, char* out) {
+  std::memcpy(out, row, kRowFront);
+  return row_text_length_words(row, reach);
+}
+
+#if defined(__SSE2__)
+int copy_row_front_by_reach_sse2(const uint8_t* row, int reach, char* out) {
+  std::memcpy(out, row, kRowFront);
+  // The block that ends at reach holds the row's last cell that is not
+  // blank, when it holds one: every cell after the block is a blank.
+  const int at = std::max(reach, 16) - 16;
+  const unsigned marks = nonblank_bits(row + at);
+  if (marks != 0) [[likely]]
+    return at + std::bit_width(marks);
+  return row_text_length_sse2(row, at);
+}
+#endif
+
+// Sixteen bytes a step where there is SSE2, else eight.
+int copy_row_front_by_reach(const uint8_t* row, int reach, char* out) {
+#if defined(__SSE2__)
+  return copy_row_front_by_reach_sse2(row, reach, out);
+#else
+  return copy_row_front_by_reach_words(row, reach, out);
+#endif
+}
+
 // ---- all_ascii ----
 
 bool all_ascii_bytewise(const uint8_t* bytes, int n) {

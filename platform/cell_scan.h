@@ -65,6 +65,14 @@ constexpr int kRowFront = 64;
 // way).
 int copy_row_front(const uint8_t* row, char* out);
 
+// copy_row_front of a row whose cells from reach on are blanks, reach at most
+// kRowFront, for a row whose text ends at or near its reach (a progress line
+// cleared, whose last cells written are its counter and the counter's blank):
+// the vector form tests the one block that ends at reach (or the first), and
+// only a row that holds nothing but blanks there has its end looked for below
+// that block.
+int copy_row_front_by_reach(const uint8_t* row, int reach, char* out);
+
 // The text of a row as row_text_length finds it: its length goes to end, and
 // its leading ASCII run is copied to out as copy_ascii copies it (the return
 // value: end for nearly every row). Both scans in one call.
@@ -146,6 +154,7 @@ bool all_ascii_bytewise(const uint8_t* bytes, int n);
 int row_text_length_bytewise(const uint8_t* row, int reach);
 int row_text_length_words(const uint8_t* row, int reach);
 int copy_row_front_words(const uint8_t* row, char* out);
+int copy_row_front_by_reach_words(const uint8_t* row, int reach, char* out);
 #if BBS_CELL_AVX2_PATH
 // copy_row_front in two blocks of 32, for processors with AVX2: the row
 // writers compiled for AVX2 take it inline. Only where has_avx2 says so.
@@ -172,6 +181,7 @@ BBS_CELL_AVX2 inline int copy_row_front_avx2(const uint8_t* row, char* out) {
 int copy_ascii_sse2(const uint8_t* bytes, int n, char* out);
 int row_text_length_sse2(const uint8_t* row, int reach);
 int copy_row_front_sse2(const uint8_t* row, char* out);
+int copy_row_front_by_reach_sse2(const uint8_t* row, int reach, char* out);
 
 // Every block once, the last where the run ends, for one test of all of them:
 // the greatest byte less 20h (ASCII is then 00h up to 5Eh). The blocks of a

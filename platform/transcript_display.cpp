@@ -193,12 +193,18 @@ template <typename PutText>
 
 // A progress screen clears one row of plain text for every line: with room
 // for it in the buffer, that row is written and blanked without the loops
-// over the rows, its bytes read by its slot. Flattened: the grid's clear is
-// one path with the row's writing.
+// over the rows, its bytes read by its slot, its text's end looked for where
+// a progress line's ends, at its reach. Flattened: the grid's clear is one
+// path with the row's writing.
 [[gnu::flatten]] void TranscriptDisplay::clear(uint8_t attr) {
   const int slot = lone_text_slot(attr);
   if (slot >= 0 && used_ + kBlankRowsMax + kRowMax <= kFlushAt) {
-    put_screen_row(row_of_slot(slot), 1, [&](char* text) { return put_ascii_slot(slot, text); });
+    put_screen_row(row_of_slot(slot), 1, [&](char* text) {
+      const int reach = slot_reach(slot);
+      if (reach <= scan::kRowFront)
+        return text + scan::copy_row_front_by_reach(slot_chars(slot), reach, text);
+      return put_ascii_slot(slot, text);
+    });
     clear_lone_text_slot(slot);
     return;
   }

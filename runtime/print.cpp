@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "platform/cell_scan.h"
 #include "runtime/column_scan.h"
@@ -287,15 +288,56 @@ NumberChars integer_chars(int32_t value) {
 // The items of the two precisions: 7 significant digits with "E", 16 with "D".
 // A whole single of at most seven digits (the programs' counters and line
 // numbers) is written as real_chars would write it, without its general path.
-NumberChars single_chars(float value) {
+//
+// A counter that grows by one asks for the item of the value after the one
+// it asked for last, which is that item with its last digit one higher while
+// the digit is below 9: the item of the last whole single of at most seven
+// digits, not negative, is kept with the value that takes it so. (A memo of
+// what the items are, the same for every run, kept as the current run is:
+// the services run on one thread.)
+struct NextWholeItem {
+  // The value whose item is `item` with its last digit one higher; a NaN,
+  // which equals no value, when there is none (the last digit is 9).
+  float value = std::numeric_limits<float>::quiet_NaN();
+  NumberChars item{};
+};
+constinit NextWholeItem next_whole_item;
+
+// The item kept for a whole single that is not negative, and the value after
+// it when its last digit is below 9 (below ten million, so value + 1 is exact).
+void keep_whole_item(float value, const NumberChars& item) {
+  next_whole_item.item = item;
+  next_whole_item.value =
+      item.chars[item.size - 2] == '9' ? std::numeric_limits<float>::quiet_NaN() : value + 1;
+}
+
+// single_chars of a value that is not the one after the kept item. Out of
+// line: a counter comes here once in ten values.
+[[gnu::noinline]] NumberChars single_chars_anew(float value) {
   // Only a magnitude inside the seven digits is truncated (a NaN fails the
   // test); it is whole when the truncation gives it back.
   const float magnitude = std::fabs(value);
   if (magnitude < 1e7f) {
     const auto whole = static_cast<uint32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) return whole_chars(value < 0, whole);
+    if (static_cast<float>(whole) == magnitude) {
+      const NumberChars item = whole_chars(value < 0, whole);
+      if (!(value < 0)) keep_whole_item(value, item);  // zero of either sign too: " 0 "
+      return item;
+    }
   }
   return real_chars(value, 7, 1e7, 'E');
+}
+
+NumberChars single_chars(float value) {
+  NextWholeItem& next = next_whole_item;
+  if (value == next.value) [[likely]] {
+    // The digits end one byte before the item's trailing blank.
+    char& last = next.item.chars[next.item.size - 2];
+    ++last;
+    next.value = last == '9' ? std::numeric_limits<float>::quiet_NaN() : value + 1;
+    return next.item;
+  }
+  return single_chars_anew(value);
 }
 
 NumberChars double_chars(double value) {
@@ -532,8 +574,9 @@ void detail::print_text_line(PrintSink& sink, TextView text) {
   }
 }
 
-bool detail::print_screen_line(PrintSink& sink, const TextView* texts, size_t count) {
-  return &sink == &the_screen_sink && screen_put_plain_texts_line(texts, count);
+bool detail::print_screen_line(PrintSink& sink, const TextView* texts, size_t count,
+                               uint32_t plain) {
+  return &sink == &the_screen_sink && screen_put_plain_texts_line(texts, count, plain);
 }
 
 detail::NumberItem detail::number_item(int32_t value) {

@@ -212,7 +212,9 @@ void print_text_line(PrintSink& sink, TextView text);
 // are plain and fit on the row: with their line end in the screen's one
 // step. false, and nothing written, when the sink is not the screen's or the
 // texts are not such. Out of line.
-bool print_screen_line(PrintSink& sink, const TextView* texts, size_t count);
+// A bit of `plain` for each text known to be plain (bit 0 the first): the
+// numbers' characters.
+bool print_screen_line(PrintSink& sink, const TextView* texts, size_t count, uint32_t plain);
 
 // Whether a print line's items are one text alone.
 template <typename... Items>
@@ -230,7 +232,10 @@ inline void print_line_of_numbers(PrintSink& sink, const Items&... items) {
   if constexpr ((!std::is_same_v<Items, Tab> && ...)) {
     if (sink.width() != kUnlimitedWidth) {
       const TextView texts[] = {TextView(items)...};
-      if (print_screen_line(sink, texts, sizeof...(Items))) return;
+      // The items that are numbers' characters, a bit each, known to be plain.
+      uint32_t plain = 0, bit = 1;
+      ((plain |= std::is_same_v<Items, NumberItem> ? bit : 0, bit <<= 1), ...);
+      if (print_screen_line(sink, texts, sizeof...(Items), plain)) return;
     }
   }
   print_line_in_room(sink, items...);

@@ -309,16 +309,17 @@ BBS_CELL_AVX2 bool screen_put_plain_line_wide(const char* bytes, size_t n) {
 
 // Every text is tested where it is, then the row's line end is
 // screen_put_plain_line's: the window scrolls from its bottom row or row 25.
-bool screen_put_plain_texts_line(const std::string_view* texts, size_t count) {
+bool screen_put_plain_texts_line(const std::string_view* texts, size_t count, uint32_t plain) {
   Run& run = current_run();
   ScreenState& s = run.screen;
   const std::span<const std::string_view> parts(texts, count);
   size_t n = 0;
   for (const std::string_view text : parts) n += text.size();
   if (run.frame.printer_echo || n - 1 >= room_on_row(s)) return false;
-  for (const std::string_view text : parts) {
-    if (!platform::scan::all_ascii(reinterpret_cast<const uint8_t*>(text.data()),
-                                   static_cast<int>(text.size()))) {
+  for (size_t i = 0; i < count; ++i, plain >>= 1) {
+    if ((plain & 1u) == 0 &&
+        !platform::scan::all_ascii(reinterpret_cast<const uint8_t*>(texts[i].data()),
+                                   static_cast<int>(texts[i].size()))) {
       return false;
     }
   }

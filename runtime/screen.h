@@ -49,7 +49,9 @@ bool screen_put_plain_line_wide(const char* bytes, size_t n);
 // screen_put_char('\r'), when together they are one text that
 // screen_put_plain_line would take: then in one step, each text stored from
 // where it is. Returns whether it did; nothing is done when it does not.
-bool screen_put_plain_texts_line(const std::string_view* texts, size_t count);
+// The texts whose bit is set in `plain` (bit 0 the first) are known to be
+// plain ASCII (a number's characters) and are not tested again.
+bool screen_put_plain_texts_line(const std::string_view* texts, size_t count, uint32_t plain = 0);
 // Column 1 of the next row; row 24 scrolls the window; row 25 goes to 24 first.
 void screen_newline();
 // Clears rows 1 to 24 (and row 25, or redraws the function-key line) and homes the cursor.

@@ -127,6 +127,32 @@ TEST(CopyRowFront, forms_agree_for_every_reach_and_end) {
   });
 }
 
+// ---- copy_row_front_by_reach ----
+
+using CopyRowFrontByReach = int(const uint8_t*, int, char*);
+
+const ScanForm<CopyRowFrontByReach> kCopyRowFrontByReachForms[] = {
+    {"words", platform::scan::copy_row_front_by_reach_words},
+#if defined(__SSE2__)
+    {"sse2", platform::scan::copy_row_front_by_reach_sse2},
+#endif
+    {"chosen", platform::scan::copy_row_front_by_reach},
+};
+
+// The same for the forms that start at the block ending at the reach: a text
+// that ends in that block, below it (the block all blanks), at the first
+// cell, or no text at all, for every reach of the front up to its last cell.
+TEST(CopyRowFrontByReach, forms_agree_for_every_reach_and_end) {
+  constexpr int kFront = platform::scan::kRowFront;
+  for_each_reach_and_end(kFront, [](const uint8_t* row, int reach, int length) {
+    for_each_form(kCopyRowFrontByReachForms, [&](CopyRowFrontByReach* scan) {
+      EdgeBuffer<char> out(0, kFront);
+      ASSERT_EQ(scan(row, reach, out.data()), length) << "reach " << reach << ", length " << length;
+      ASSERT_EQ(std::memcmp(out.data(), row, kFront), 0) << "reach " << reach;
+    });
+  });
+}
+
 // ---- all_ascii ----
 
 using AllAscii = bool(const uint8_t*, int);

@@ -148,6 +148,44 @@ TEST(FormatNumber, whole_singles_of_up_to_seven_digits_show_all_their_digits) {
   EXPECT_EQ(rt::format_number(-0.0f), " 0 ");
 }
 
+// A counter of singles that grows by one, each value formatted right after
+// the one before it (as a progress line does), gives each value's own item:
+// from zero up, across every change in the count of digits, into scientific
+// notation at ten million and where adding one no longer moves the counter
+// (2^24), from below zero up through it; and a counter that skips, goes back
+// or is formatted among other numbers. Whole values below ten million are
+// checked against the integers' digits, the rest against the value formatted
+// after another whole number.
+TEST(FormatNumber, a_counter_of_singles_growing_by_one_shows_each_value) {
+  auto expect_item = [](float value) {
+    if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+      ASSERT_EQ(rt::format_number(value), rt::format_number(static_cast<int32_t>(value))) << value;
+      return;
+    }
+    const rt::Text item = rt::format_number(value);
+    rt::format_number(7.0f);  // another whole number's item in between
+    ASSERT_EQ(rt::format_number(value), item) << value;
+  };
+  auto count = [&](float from, float to) {
+    for (float value = from; value <= to; value = value + 1) {
+      expect_item(value);
+      if (value + 1 == value) break;  // 2^24: the counter stays where it is
+    }
+  };
+  count(0, 100000);
+  for (float power = 1e3f; power <= 1e7f; power *= 10) count(power - 30, power + 30);
+  count(9999990, 10000010);
+  EXPECT_EQ(rt::format_number(9999999.0f), " 9999999 ");
+  EXPECT_EQ(rt::format_number(10000000.0f), " 1E+07 ");
+  count(16777200, 16777220);
+  count(-120, 20);
+  count(-0.0f, 12);
+  // Skipping a value, going back, the same value twice, other numbers between.
+  const float others[] = {41, 42, 44, 43, 43, 42, 41.5f, 42, -43, 43, 1e20f, 44, 45, std::nanf(""),
+                          46, 49, 50, 8,  9,  10, 11,    99, 100, 101};
+  for (const float value : others) expect_item(value);
+}
+
 TEST(FormatNumber, double_precision) {
   struct Case {
     double value;
