@@ -135,6 +135,17 @@ std::vector<uint32_t> line_ends_of(Scan* scan, const char* bytes, size_t from, s
   return ends;
 }
 
+// Every form finds the plain lines of bytes[from, end) that the plain form
+// finds.
+void expect_forms_find_the_plain_lines(testing_support::EdgeBuffer<char>& bytes, size_t from) {
+  const std::vector<uint32_t> plain =
+      line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
+  testing_support::for_each_form(kLineScans, [&](auto* scan) {
+    ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
+        << "from " << from << " of " << bytes.size();
+  });
+}
+
 // Every form finds the plain lines the plain form finds, from random starts to
 // random ends (so that lines and CR LF pairs are cut at the edges).
 TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
@@ -145,12 +156,7 @@ TEST(ItemScan, plain_lines_are_found_as_the_plain_scan_finds_them) {
       testing_support::EdgeBuffer<char> bytes(random() % 32, log.size() - random() % 4);
       std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
       const size_t from = random() % 3 == 0 ? random() % bytes.size() : 0;
-      const std::vector<uint32_t> plain =
-          line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
-      testing_support::for_each_form(kLineScans, [&](auto* scan) {
-        ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
-            << "from " << from << " of " << bytes.size();
-      });
+      expect_forms_find_the_plain_lines(bytes, from);
       if (HasFatalFailure()) return;
     }
   });
@@ -166,12 +172,7 @@ TEST(ItemScan, lines_that_fill_the_room_are_found_as_the_plain_scan_finds_them) 
       testing_support::EdgeBuffer<char> bytes(0, log.size() - cut);
       std::copy(log.begin(), log.begin() + std::ptrdiff_t(bytes.size()), bytes.begin());
       for (size_t from = 0; from < 64; ++from) {
-        const std::vector<uint32_t> plain =
-            line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
-        testing_support::for_each_form(kLineScans, [&](auto* scan) {
-          ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
-              << "from " << from << " of " << bytes.size();
-        });
+        expect_forms_find_the_plain_lines(bytes, from);
         if (HasFatalFailure()) return;
       }
     }
@@ -208,12 +209,7 @@ TEST(ItemScan, plain_lines_around_the_line_test_are_found_as_the_plain_scan_find
       for (size_t line_start : starts) {
         for (size_t from = line_start == 0 ? 0 : line_start - 1;
              from <= line_start + 1 && from < bytes.size(); ++from) {
-          const std::vector<uint32_t> plain =
-              line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
-          testing_support::for_each_form(kLineScans, [&](auto* scan) {
-            ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
-                << "from " << from << " of " << bytes.size();
-          });
+          expect_forms_find_the_plain_lines(bytes, from);
           if (HasFatalFailure()) return;
         }
       }
@@ -232,6 +228,7 @@ TEST(ItemScan,
                                            "ab\rc\r\n"};
   testing_support::for_each_vector_width([&] {
     for (size_t length : {0, 1, 2, 5, 30, 61, 62, 63, 64, 65, 66, 70}) {
+      SCOPED_TRACE("lines of " + std::to_string(length));
       for (const char* last : kLastLines) {
         std::string log;
         while (log.size() < 400) log += std::string(length, 'x') + "\r\n";
@@ -240,12 +237,7 @@ TEST(ItemScan,
         testing_support::EdgeBuffer<char> bytes(0, log.size());
         std::copy(log.begin(), log.end(), bytes.begin());
         for (size_t from = 0; from < 64; ++from) {
-          const std::vector<uint32_t> plain =
-              line_ends_of(rt::plain_line_ends_bytewise, bytes.data(), from, bytes.size());
-          testing_support::for_each_form(kLineScans, [&](auto* scan) {
-            ASSERT_EQ(line_ends_of(scan, bytes.data(), from, bytes.size()), plain)
-                << "lines of " << length << " from " << from;
-          });
+          expect_forms_find_the_plain_lines(bytes, from);
           if (HasFatalFailure()) return;
         }
       }
