@@ -201,7 +201,10 @@ class HostFiles : public DosFiles {
       break;
     }
     if (locked) unlock_data(h);
-    if (err == 0) return DosError::none;
+    if (err == 0) {
+      if (file != nullptr && file->guarded) start_writeback(h, *file, written);
+      return DosError::none;
+    }
     DosError e = fail_on(h, err);
     return e == DosError::disk_full ? DosError::none : e;
   }
@@ -297,7 +300,20 @@ class HostFiles : public DosFiles {
     std::string leaf;
     std::string temp_leaf;
     int exit_ticket = -1;  // its ticket for removal on a signal; -1 for none
+    size_t not_sent = 0;   // bytes written since its writeback was last started
   };
+
+  // Every disk file written is synced at its close: its dirty pages are sent
+  // to the disk as they pile up, a MiB at a time, so that the sync waits
+  // for the last of them only, not for the whole file. Advisory: a file
+  // system without it just leaves the work to the sync.
+  static constexpr size_t kWritebackChunk = size_t{1} << 20;
+  static void start_writeback(Handle h, OpenFile& file, size_t written) {
+    file.not_sent += written;
+    if (file.not_sent < kWritebackChunk) return;
+    file.not_sent = 0;
+    ::sync_file_range(h, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
 
   // The host path below the root of a full DOS name ("." for C:\ itself).
   DosError relative_path(const std::string& full_name, std::string& rel) {
