@@ -15,28 +15,9 @@
 #include <emmintrin.h>
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define BBS_CELL_AVX2_PATH 1
-// For a function that uses AVX2 itself; it is only called when has_avx2 says so.
-#define BBS_CELL_AVX2 __attribute__((target("avx2,bmi")))
-#else
-#define BBS_CELL_AVX2_PATH 0
-#endif
+#include "platform/vector_width.h"
 
 namespace platform::scan {
-
-// Whether the 32-byte forms run: the processor has AVX2 (and BMI, as the
-// runtime's scans ask). Decided once, when the program starts; tests turn it
-// off to run the 16-byte forms too.
-#if BBS_CELL_AVX2_PATH
-inline bool has_avx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
-}();
-#else
-inline constexpr bool has_avx2 = false;
-#endif
 
 // The cells of a screen row: the most a run of cells holds.
 constexpr int kRowCells = 80;
@@ -105,14 +86,14 @@ int copy_row_text(const uint8_t* row, int reach, char* out, int& end);
   }
 }
 
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
 // copy_cells in blocks of 32 that overlap at the run's end, for processors
 // with AVX2: a run of 32 to 64 cells (a record's line) in two, a longer one
 // in three; a shorter one in two halves of 16, 8 or 4 bytes that overlap,
 // and one shorter still by its first, middle and last byte, without a loop
 // (which would cost the writers that take this inline registers of their
 // own). For the writers compiled for AVX2. Only to[0, n) is written.
-BBS_CELL_AVX2 inline void copy_cells_avx2(void* to_bytes, const void* from_bytes, int n) {
+BBS_AVX2 inline void copy_cells_avx2(void* to_bytes, const void* from_bytes, int n) {
   constexpr int kBlock = 32;
   static_assert(kRowCells <= 3 * kBlock);
   auto* to = static_cast<uint8_t*>(to_bytes);
@@ -155,10 +136,10 @@ int row_text_length_bytewise(const uint8_t* row, int reach);
 int row_text_length_words(const uint8_t* row, int reach);
 int copy_row_front_words(const uint8_t* row, char* out);
 int copy_row_front_by_reach_words(const uint8_t* row, int reach, char* out);
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
 // copy_row_front in two blocks of 32, for processors with AVX2: the row
 // writers compiled for AVX2 take it inline. Only where has_avx2 says so.
-BBS_CELL_AVX2 inline int copy_row_front_avx2(const uint8_t* row, char* out) {
+BBS_AVX2 inline int copy_row_front_avx2(const uint8_t* row, char* out) {
   static_assert(kRowFront == 2 * 32, "the front is two blocks of 32");
   // One register for both steps: hidden from the compiler, the constant is
   // made once rather than once in each step's form.
@@ -228,12 +209,12 @@ int copy_row_front_by_reach_sse2(const uint8_t* row, int reach, char* out);
 }
 #endif
 
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
 // all_ascii_sse2 in blocks of 32, for processors with AVX2: a text of 32 to 80
 // bytes (a record's line, a screen row at most) in two or three blocks that
 // overlap, the last where the text ends; any other as all_ascii_sse2. For
 // the screen's writers compiled for AVX2, which take it inline.
-BBS_CELL_AVX2 inline bool all_ascii_avx2(const uint8_t* bytes, int n) {
+BBS_AVX2 inline bool all_ascii_avx2(const uint8_t* bytes, int n) {
   constexpr int kBlock = 32;
   if (n < kBlock || n > kRowCells) return all_ascii_sse2(bytes, n);
   using Block = __m256i;

@@ -77,7 +77,7 @@ GridDisplay::GridDisplay() {
 template <bool kWide>
 [[gnu::always_inline]] inline void GridDisplay::store_run(int slot, int col, const uint8_t* bytes,
                                                           int n) {
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
   if constexpr (kWide) {
     scan::copy_cells_avx2(chars_[slot].data() + (col - 1), bytes, n);
   } else {
@@ -127,9 +127,8 @@ void GridDisplay::store_cells(int row, int col, const uint8_t* bytes, int n, uin
   store_in_slot(index_[row - 1], col, bytes, n, attr);
 }
 
-#if BBS_CELL_AVX2_PATH
-BBS_CELL_AVX2 void GridDisplay::store_cells_in_attr_wide(int row, int col, const uint8_t* bytes,
-                                                         int n) {
+#if BBS_AVX2_PATH
+BBS_AVX2 void GridDisplay::store_cells_in_attr_wide(int row, int col, const uint8_t* bytes, int n) {
   store_run<true>(index_[row - 1], col, bytes, n);
 }
 #endif

@@ -58,7 +58,7 @@ template <bool kWide>
   static_assert(scan::kRowFront <= kRowMax);
   const int reach = slot_reach(slot);
   if (reach <= scan::kRowFront) {
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
     if constexpr (kWide) return out + scan::copy_row_front_avx2(slot_chars(slot), out);
 #endif
     return out + scan::copy_row_front(slot_chars(slot), out);
@@ -112,8 +112,8 @@ template <bool kWide>
 // end found in two.
 void TranscriptDisplay::write_text_then_scroll(int row, int col, const uint8_t* bytes, int n,
                                                uint8_t attr) {
-#if BBS_CELL_AVX2_PATH
-  if (scan::has_avx2 && row_in_attr(row, attr)) {
+#if BBS_AVX2_PATH
+  if (platform::has_avx2 && row_in_attr(row, attr)) {
     write_text_then_scroll_wide(row, col, bytes, n, attr);
     return;
   }
@@ -129,8 +129,8 @@ void TranscriptDisplay::write_text_then_scroll(int row, int col, const uint8_t* 
   scroll_window<false>(1, kTextWindowRows, attr);
 }
 
-#if BBS_CELL_AVX2_PATH
-[[gnu::flatten, gnu::noinline]] BBS_CELL_AVX2 void TranscriptDisplay::write_text_then_scroll_wide(
+#if BBS_AVX2_PATH
+[[gnu::flatten, gnu::noinline]] BBS_AVX2 void TranscriptDisplay::write_text_then_scroll_wide(
     int row, int col, const uint8_t* bytes, int n, uint8_t attr) {
   store_cells_in_attr_wide(row, col, bytes, n);
   scroll_window<true>(1, kTextWindowRows, attr);

@@ -171,8 +171,8 @@ size_t trimmed_start_words(const char* t, size_t n) {
 size_t trimmed_end(const char* t, size_t n) {
   if (n == 0 || t[n - 1] != ' ') return n;
   if (n == 1 || t[n - 2] != ' ') return n - 1;
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return trimmed_end_avx2(t, n - 2);
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) return trimmed_end_avx2(t, n - 2);
 #endif
 #if defined(__SSE2__)
   return trimmed_end_sse2(t, n - 2);
@@ -217,7 +217,7 @@ uint64_t blank_marks_sse2(const char* t, size_t n) {
 }
 #endif
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 namespace {
 
 // A bit for each of the 32 bytes from at that is a blank.
@@ -238,8 +238,8 @@ BBS_AVX2 uint64_t blank_marks_avx2(const char* t, size_t n) {
 #endif
 
 uint64_t blank_marks(const char* t, size_t n) {
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return blank_marks_avx2(t, n);
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) return blank_marks_avx2(t, n);
 #endif
 #if defined(__SSE2__)
   return blank_marks_sse2(t, n);
@@ -263,7 +263,7 @@ size_t trimmed_end_sse2(const char* t, size_t n) {
 }
 #endif
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 // Thirty-two bytes a step from the end, then by blocks of 16.
 BBS_AVX2 size_t trimmed_end_avx2(const char* t, size_t n) {
   for (; n >= 32; n -= 32) {
@@ -459,7 +459,7 @@ template <Span K = Span::kAny>
 }
 #endif
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 // Probes16 for blocks of 32.
 struct Probes32 {
   __m256i first, second, last;
@@ -532,7 +532,7 @@ template <Span K = Span::kAny>
 }
 #endif
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 // Up to 64 starts in two blocks of 32, the second ending at the last start, or
 // for fewer than 32 in blocks of 16. More starts go 32 at a time.
 [[gnu::noinline]] BBS_AVX2 const char* first_match_avx2(const char* t, size_t last_start,
@@ -551,8 +551,8 @@ template <Span K = Span::kAny>
 // The widest blocks the machine has; memchr for texts of fewer than 16 starts.
 const char* first_match(const char* t, size_t last_start, std::string_view pattern) {
   if (last_start < 15) return first_match_bytewise(t, last_start, pattern);
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return first_match_avx2(t, last_start, pattern);
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) return first_match_avx2(t, last_start, pattern);
 #endif
 #if defined(__SSE2__)
   return first_match_sse2(t, last_start, pattern);
@@ -612,7 +612,7 @@ template <Span K>
 }
 #endif
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 template <Span K>
 [[gnu::noinline]] BBS_AVX2 int blocks32_position(const char* t, size_t last_start,
                                                  std::string_view pattern) {
@@ -648,8 +648,8 @@ template <Span K>
 // The search for a pattern of span K that the machine runs fastest.
 template <Span K>
 MatchSearch search_for_span() {
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return search_avx2<K>;
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) return search_avx2<K>;
 #endif
 #if defined(__SSE2__)
   return search_sse2<K>;
@@ -689,7 +689,7 @@ TextFinds each_position(const char* t, size_t n, const std::string_view* pattern
   return {first_match_position(t, n, patterns[0]), first_match_position(t, n, patterns[1])};
 }
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 // The positions of the first matches among the candidates of both masks
 // (starts from t), where either holds one. Where both patterns' middles are
 // short (kShortMiddles: the markers), the compares make no call, and this
@@ -745,8 +745,8 @@ template <bool kShortMiddles>
 }  // namespace
 
 PairSearch pair_search(size_t first_size, size_t second_size) {
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2 && first_size > 3 && second_size > 3) {
+#if BBS_AVX2_PATH
+  if (platform::has_avx2 && first_size > 3 && second_size > 3) {
     if (first_size <= 18 && second_size <= 18) return pair_search_avx2<true>;
     return pair_search_avx2<false>;
   }

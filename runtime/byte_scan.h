@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/simd.h"
+#include "platform/vector_width.h"
 
 namespace rt {
 struct TextFinds;
@@ -42,7 +42,7 @@ size_t trimmed_end_words(const char* t, size_t n);
 #if defined(__SSE2__)
 size_t trimmed_end_sse2(const char* t, size_t n);
 #endif
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 size_t trimmed_end_avx2(const char* t, size_t n);
 #endif
 size_t trimmed_start_bytewise(const char* t, size_t n);
@@ -59,7 +59,7 @@ uint64_t blank_marks_bytewise(const char* t, size_t n);
 #if defined(__SSE2__)
 uint64_t blank_marks_sse2(const char* t, size_t n);
 #endif
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 uint64_t blank_marks_avx2(const char* t, size_t n);
 #endif
 
@@ -91,7 +91,7 @@ const char* first_match_bytewise(const char* t, size_t last_start, std::string_v
 #if defined(__SSE2__)
 const char* first_match_sse2(const char* t, size_t last_start, std::string_view pattern);
 #endif
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 const char* first_match_avx2(const char* t, size_t last_start, std::string_view pattern);
 #endif
 

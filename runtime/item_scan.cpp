@@ -235,7 +235,7 @@ const char* first_comma_or_low_byte_sse2(const char* p, const char* end) {
   return p;
 }
 
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 namespace {
 
 // CommaOrLow16's test, 32 bytes at a time.

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/simd.h"
+#include "platform/vector_width.h"
 
 namespace rt {
 
@@ -23,16 +23,16 @@ inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_
 
 // Its versions: one byte at a time, 64 bytes a step in tests of 16 (one byte at
 // a time where the processor has no SSE2), and in tests of 32 (only where
-// simd::has_avx2).
+// platform::has_avx2).
 size_t plain_line_ends_bytewise(const char* bytes, size_t from, size_t to, uint32_t* ends);
 size_t plain_line_ends_sse2(const char* bytes, size_t from, size_t to, uint32_t* ends);
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 size_t plain_line_ends_avx2(const char* bytes, size_t from, size_t to, uint32_t* ends);
 #endif
 
 inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_t* ends) {
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return plain_line_ends_avx2(bytes, from, to, ends);
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) return plain_line_ends_avx2(bytes, from, to, ends);
 #endif
   return plain_line_ends_sse2(bytes, from, to, ends);
 }
@@ -44,16 +44,16 @@ inline size_t plain_line_ends(const char* bytes, size_t from, size_t to, uint32_
 inline const char* first_comma_or_low_byte(const char* p, const char* end);
 
 // Its versions: one byte at a time, 16 bytes a test (one byte at a time where
-// the processor has no SSE2), and 32 bytes a test (only where simd::has_avx2).
+// the processor has no SSE2), and 32 bytes a test (only where platform::has_avx2).
 const char* first_comma_or_low_byte_bytewise(const char* p, const char* end);
 [[gnu::noinline]] const char* first_comma_or_low_byte_sse2(const char* p, const char* end);
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
 [[gnu::noinline]] const char* first_comma_or_low_byte_avx2(const char* p, const char* end);
 #endif
 
 inline const char* first_comma_or_low_byte(const char* p, const char* end) {
-#if BBS_HAVE_AVX2_PATH
-  if (simd::has_avx2) return first_comma_or_low_byte_avx2(p, end);
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) return first_comma_or_low_byte_avx2(p, end);
 #endif
   return first_comma_or_low_byte_sse2(p, end);
 }

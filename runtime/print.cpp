@@ -550,9 +550,8 @@ namespace {
 // print_text_line where the processor has AVX2: the screen's test of the
 // text in blocks of 32. Flattened, so that the screen's one step is inline
 // here as it is in print_text_line.
-#if BBS_CELL_AVX2_PATH
-[[gnu::flatten, gnu::noinline]] BBS_CELL_AVX2 void print_text_line_wide(PrintSink& sink,
-                                                                        TextView text) {
+#if BBS_AVX2_PATH
+[[gnu::flatten, gnu::noinline]] BBS_AVX2 void print_text_line_wide(PrintSink& sink, TextView text) {
   if (&sink != &the_screen_sink || !screen_put_plain_line_wide(text.data(), text.size())) {
     print_text_line_in_room(sink, text);
   }
@@ -563,8 +562,8 @@ namespace {
 
 // A plain text that fits goes onto the screen with its line end at once.
 void detail::print_text_line(PrintSink& sink, TextView text) {
-#if BBS_CELL_AVX2_PATH
-  if (platform::scan::has_avx2) {
+#if BBS_AVX2_PATH
+  if (platform::has_avx2) {
     print_text_line_wide(sink, text);
     return;
   }

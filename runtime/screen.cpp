@@ -208,7 +208,7 @@ void handle_byte(Run& run, uint8_t byte) {
 template <bool kWide = false>
 [[gnu::always_inline]] inline bool is_plain_text(const Run& run, const uint8_t* in, size_t n) {
   if (run.frame.printer_echo || n - 1 >= room_on_row(run.screen)) return false;
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
   if constexpr (kWide) return platform::scan::all_ascii_avx2(in, static_cast<int>(n));
 #endif
   return platform::scan::all_ascii(in, static_cast<int>(n));
@@ -301,8 +301,8 @@ bool screen_put_plain_line(const char* bytes, size_t n) {
   return put_plain_line<false>(bytes, n);
 }
 
-#if BBS_CELL_AVX2_PATH
-BBS_CELL_AVX2 bool screen_put_plain_line_wide(const char* bytes, size_t n) {
+#if BBS_AVX2_PATH
+BBS_AVX2 bool screen_put_plain_line_wide(const char* bytes, size_t n) {
   return put_plain_line<true>(bytes, n);
 }
 #endif

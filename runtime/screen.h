@@ -43,7 +43,7 @@ bool screen_put_plain_text(const char* bytes, size_t n);
 // whether it did; any other text is left as it is, and nothing is done.
 bool screen_put_plain_line(const char* bytes, size_t n);
 // screen_put_plain_line with the ASCII test in blocks of 32, compiled for
-// AVX2: the print items' line takes it only where platform::scan::has_avx2.
+// AVX2: the print items' line takes it only where platform::has_avx2.
 bool screen_put_plain_line_wide(const char* bytes, size_t n);
 // Texts and their line end, as screen_put_text of each in turn then
 // screen_put_char('\r'), when together they are one text that

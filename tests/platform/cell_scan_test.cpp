@@ -107,7 +107,7 @@ const ScanForm<CopyRowFront> kCopyRowFrontForms[] = {
 #if defined(__SSE2__)
     {"sse2", platform::scan::copy_row_front_sse2},
 #endif
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
     {"avx2", platform::scan::copy_row_front_avx2, true},
 #endif
     {"chosen", platform::scan::copy_row_front},
@@ -161,7 +161,7 @@ const ScanForm<AllAscii> kAllAsciiForms[] = {
 #if defined(__SSE2__)
     {"sse2", platform::scan::all_ascii_sse2},
 #endif
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
     {"avx2", platform::scan::all_ascii_avx2, true},
 #endif
     {"chosen", platform::scan::all_ascii},
@@ -191,7 +191,7 @@ using CopyCells = void(void*, const void*, int);
 
 const ScanForm<CopyCells> kCopyCellsForms[] = {
     {"16-byte blocks", platform::scan::copy_cells},
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
     {"avx2", platform::scan::copy_cells_avx2, true},
 #endif
 };

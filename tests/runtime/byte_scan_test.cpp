@@ -60,7 +60,7 @@ const ScanForm<Trim> kTrimmedEndForms[] = {
 #if defined(__SSE2__)
     {"sse2", rt::scan::trimmed_end_sse2},
 #endif
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
     {"avx2", rt::scan::trimmed_end_avx2, true},
 #endif
     {"chosen", rt::scan::trimmed_end},
@@ -111,7 +111,7 @@ const ScanForm<BlankMarks> kBlankMarksForms[] = {
 #if defined(__SSE2__)
     {"sse2", rt::scan::blank_marks_sse2},
 #endif
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
     {"avx2", rt::scan::blank_marks_avx2, true},
 #endif
     {"chosen", rt::scan::blank_marks},
@@ -157,7 +157,7 @@ const FirstMatchForm kFirstMatchForms[] = {
 #if defined(__SSE2__)
     {{"sse2", rt::scan::first_match_sse2}, 16},
 #endif
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
     {{"avx2", rt::scan::first_match_avx2, true}, 16},
 #endif
 };

@@ -95,7 +95,7 @@ TEST(ItemScan, random_bytes_stop_where_the_plain_scan_does) {
 
 const testing_support::ScanForm<size_t(const char*, size_t, size_t, uint32_t*)> kLineScans[] = {
     {"plain_line_ends_sse2", rt::plain_line_ends_sse2},
-#if BBS_HAVE_AVX2_PATH
+#if BBS_AVX2_PATH
     {"plain_line_ends_avx2", rt::plain_line_ends_avx2, true},
 #endif
     {"plain_line_ends", rt::plain_line_ends},

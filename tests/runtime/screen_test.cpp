@@ -428,7 +428,7 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
   enum Form { kText, kLine, kWideLine };
   for (const Case& c : cases) {
     for (Form form : {kText, kLine, kWideLine}) {
-      if (form == kWideLine && !platform::scan::has_avx2) continue;
+      if (form == kWideLine && !platform::has_avx2) continue;
       const bool line = form != kText;
       SCOPED_TRACE(testing::Message() << c.name
                                       << (form == kText   ? ", text"
@@ -448,7 +448,7 @@ TEST_F(ScreenTest, plain_text_and_line_take_only_ascii_that_fits_without_echo) {
           put(c.text);
           if (line) rt::screen_put_char('\r');
         } else if (form == kWideLine) {
-#if BBS_CELL_AVX2_PATH
+#if BBS_AVX2_PATH
           taken = rt::screen_put_plain_line_wide(c.text.data(), c.text.size());
 #endif
         } else if (line) {

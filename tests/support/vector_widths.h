@@ -15,28 +15,21 @@
 #include <random>
 #include <type_traits>
 
-#include "platform/cell_scan.h"
-#include "runtime/simd.h"
+#include "platform/vector_width.h"
 
 namespace testing_support {
 
 template <typename Check>
 void for_each_vector_width(Check check) {
-#if BBS_HAVE_AVX2_PATH
-  // The runtime's scans and the displays' cell scans make the choice each on
-  // its own; both are turned off and on together.
+#if BBS_AVX2_PATH
+  // One choice for the runtime's scans and the displays' cell scans.
   struct Restore {
-    bool machine_has_avx2 = rt::simd::has_avx2;
-    bool cells_have_avx2 = platform::scan::has_avx2;
-    ~Restore() {
-      rt::simd::has_avx2 = machine_has_avx2;
-      platform::scan::has_avx2 = cells_have_avx2;
-    }
+    bool machine_has_avx2 = platform::has_avx2;
+    ~Restore() { platform::has_avx2 = machine_has_avx2; }
   } restore;
   for (bool wide : {false, true}) {
-    if (wide && !(restore.machine_has_avx2 && restore.cells_have_avx2)) continue;
-    rt::simd::has_avx2 = wide;
-    platform::scan::has_avx2 = wide;
+    if (wide && !restore.machine_has_avx2) continue;
+    platform::has_avx2 = wide;
     SCOPED_TRACE(wide ? "32-byte scans" : "16-byte scans");
     check();
   }
@@ -58,7 +51,7 @@ struct ScanForm {
 // machine has AVX2 and no for_each_vector_width has turned it off).
 template <typename Scan>
 bool runs_here(const ScanForm<Scan>& form) {
-  return !form.avx2 || rt::simd::has_avx2;
+  return !form.avx2 || platform::has_avx2;
 }
 
 // Runs check(form.scan) for each of forms that can run.
