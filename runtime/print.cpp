@@ -303,12 +303,17 @@ struct NextWholeItem {
 };
 constinit NextWholeItem next_whole_item;
 
-// The item kept for a whole single that is not negative, and the value after
-// it when its last digit is below 9 (below ten million, so value + 1 is exact).
+// The value after a kept item's when the item's last digit is below 9 (below
+// ten million, so value + 1 is exact); a NaN when it is 9. The digits end one
+// byte before the item's trailing blank.
+float value_after(const NumberChars& item, float value) {
+  return item.chars[item.size - 2] == '9' ? std::numeric_limits<float>::quiet_NaN() : value + 1;
+}
+
+// The item kept for a whole single that is not negative.
 void keep_whole_item(float value, const NumberChars& item) {
   next_whole_item.item = item;
-  next_whole_item.value =
-      item.chars[item.size - 2] == '9' ? std::numeric_limits<float>::quiet_NaN() : value + 1;
+  next_whole_item.value = value_after(item, value);
 }
 
 // single_chars of a value that is not the one after the kept item. Out of
@@ -331,10 +336,8 @@ void keep_whole_item(float value, const NumberChars& item) {
 NumberChars single_chars(float value) {
   NextWholeItem& next = next_whole_item;
   if (value == next.value) [[likely]] {
-    // The digits end one byte before the item's trailing blank.
-    char& last = next.item.chars[next.item.size - 2];
-    ++last;
-    next.value = last == '9' ? std::numeric_limits<float>::quiet_NaN() : value + 1;
+    ++next.item.chars[next.item.size - 2];
+    next.value = value_after(next.item, value);
     return next.item;
   }
   return single_chars_anew(value);
@@ -514,16 +517,16 @@ void print_number(PrintSink& sink, double value) {
 }
 
 // On a disk file a tab to a column not yet passed, at most 32 blanks
-// ahead, is one fill of the room; any other tab moves by move_to_column.
+// ahead, is one fill of the room, as in a print line; any other tab moves by
+// move_to_column.
 void print_tab(PrintSink& sink, int n) {
-  PrintRoom& room = sink.room();
-  // Counted in unsigned: a column already passed gives a large count.
-  const unsigned blanks = static_cast<unsigned>(n) - 1u - room.column;
-  if (blanks <= detail::kShortTab && n <= kUnlimitedWidth && room_takes(room, detail::kShortTab)) {
-    fill_blanks_in_block(room.next, detail::kShortTab);  // a fixed length: two stores
-    room.next += blanks;
-    room.column = static_cast<uint8_t>(room.column + blanks);
-    return;
+  if (PrintRoom& room = sink.room(); room_takes(room, detail::kShortTab)) {
+    detail::LineInRoom line{room.next, room.column};
+    if (detail::store_item(line, Tab{n})) {
+      room.next = line.next;
+      room.column = static_cast<uint8_t>(line.column);
+      return;
+    }
   }
   move_to_column(sink, n);
 }

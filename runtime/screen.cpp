@@ -201,13 +201,19 @@ void handle_byte(Run& run, uint8_t byte) {
   sync_cursor(run);
 }
 
+// Whether n bytes fit in one store on the cursor's row (n - 1 < room: at
+// least one byte, and no more than the row holds) while nothing goes to the
+// printer.
+[[gnu::always_inline]] inline bool fits_one_store(const Run& run, size_t n) {
+  return !run.frame.printer_echo && n - 1 < room_on_row(run.screen);
+}
+
 // Whether a text is the common case that goes in one store: plain ASCII that
-// fits on the cursor's row (n - 1 < room: at least one byte, and no more than
-// the row holds) while nothing goes to the printer.
-// kWide: the ASCII test's 32-byte form, for the writers compiled for AVX2.
+// fits_one_store. kWide: the ASCII test's 32-byte form, for the writers
+// compiled for AVX2.
 template <bool kWide = false>
 [[gnu::always_inline]] inline bool is_plain_text(const Run& run, const uint8_t* in, size_t n) {
-  if (run.frame.printer_echo || n - 1 >= room_on_row(run.screen)) return false;
+  if (!fits_one_store(run, n)) return false;
 #if BBS_AVX2_PATH
   if constexpr (kWide) return platform::scan::all_ascii_avx2(in, static_cast<int>(n));
 #endif
@@ -315,7 +321,7 @@ bool screen_put_plain_texts_line(const std::string_view* texts, size_t count, ui
   const std::span<const std::string_view> parts(texts, count);
   size_t n = 0;
   for (const std::string_view text : parts) n += text.size();
-  if (run.frame.printer_echo || n - 1 >= room_on_row(s)) return false;
+  if (!fits_one_store(run, n)) return false;
   for (size_t i = 0; i < count; ++i, plain >>= 1) {
     if ((plain & 1u) == 0 &&
         !platform::scan::all_ascii(reinterpret_cast<const uint8_t*>(texts[i].data()),
