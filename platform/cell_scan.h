@@ -61,8 +61,9 @@ int copy_row_text(const uint8_t* row, int reach, char* out, int& end);
 
 // Copies the n bytes of a run of cells (at most a row) in blocks of 16 that
 // overlap at the run's end, by the run's size rather than in a loop: the
-// writes that use it stay leaves, without a call for their copy. Only
-// to[0, n) is written.
+// writes that use it stay leaves, without a call for their copy. A run
+// shorter than a block is two halves of 8 or 4 bytes that overlap, one
+// shorter still its first, middle and last byte. Only to[0, n) is written.
 [[gnu::always_inline]] inline void copy_cells(void* to_bytes, const void* from_bytes, int n) {
   constexpr int kBlock = 16;
   static_assert(kRowCells <= 5 * kBlock);
@@ -81,40 +82,27 @@ int copy_row_text(const uint8_t* row, int reach, char* out, int& end);
   } else if (n >= 4) {
     std::memcpy(to, from, 4);
     std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (int i = 0; i < n; ++i) to[i] = from[i];
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   }
 }
 
 #if BBS_AVX2_PATH
 // copy_cells in blocks of 32 that overlap at the run's end, for processors
 // with AVX2: a run of 32 to 64 cells (a record's line) in two, a longer one
-// in three; a shorter one in two halves of 16, 8 or 4 bytes that overlap,
-// and one shorter still by its first, middle and last byte, without a loop
-// (which would cost the writers that take this inline registers of their
-// own). For the writers compiled for AVX2. Only to[0, n) is written.
+// in three, a shorter one as copy_cells copies it. For the writers compiled
+// for AVX2. Only to[0, n) is written.
 BBS_AVX2 inline void copy_cells_avx2(void* to_bytes, const void* from_bytes, int n) {
   constexpr int kBlock = 32;
   static_assert(kRowCells <= 3 * kBlock);
-  auto* to = static_cast<uint8_t*>(to_bytes);
-  const auto* from = static_cast<const uint8_t*>(from_bytes);
   if (n < kBlock) {
-    if (n >= 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
+    copy_cells(to_bytes, from_bytes, n);
     return;
   }
+  auto* to = static_cast<uint8_t*>(to_bytes);
+  const auto* from = static_cast<const uint8_t*>(from_bytes);
   using Block = __m256i;
   _mm256_storeu_si256(reinterpret_cast<Block*>(to),
                       _mm256_loadu_si256(reinterpret_cast<const Block*>(from)));
