@@ -1,7 +1,8 @@
 // File: screen_bench.cpp
 // The screen services as the programs drive them: 64-character lines that
-// scroll the window (GLEANLOG, in one call and as two items), bytes one at a time, and a clear with
-// one line (POSTMAKR's progress), on the memory grid and on the transcript.
+// scroll the window (GLEANLOG, in one call and as two items), bytes one at a
+// time, and a clear with one line (POSTMAKR's progress), on the memory grid
+// and on the transcript.
 #include <benchmark/benchmark.h>
 
 #include <memory>
