@@ -40,15 +40,18 @@ class TmuxPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!shell("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
-    // A server of its own for each test: one that is still going away must not
-    // refuse the next test's session.
-    static int tests = 0;
-    socket_ = "term-test-" + std::to_string(::getpid()) + "-" + std::to_string(++tests);
+    take_a_new_server();
     ::unsetenv("NO_COLOR");  // the colours of these tests, whatever the environment of the run
     config_.write("tmux.conf", "set -g status off\n");
   }
   void TearDown() override {
     if (!socket_.empty()) shell(tmux() + " kill-server");
+  }
+  // A server of its own for each session: one that is still going away after its
+  // last session ended must not refuse the next session.
+  void take_a_new_server() {
+    static int servers = 0;
+    socket_ = "term-test-" + std::to_string(::getpid()) + "-" + std::to_string(++servers);
   }
   std::string tmux() const {
     // -u: the pane speaks UTF-8 whatever the test's locale.
@@ -75,7 +78,8 @@ class TmuxPaneTest : public ::testing::Test {
   std::string recorded() const { return dir_.read("bytes.log"); }
   // Ends the session and forgets its exit status and recording, for the next start.
   void stop() {
-    shell(tmux() + " kill-session -t demo");
+    shell(tmux() + " kill-server");
+    take_a_new_server();
     for (const char* name : {"exit_status", "bytes.log", "go"}) {
       std::remove((dir_.path() + "/" + name).c_str());
     }
