@@ -165,10 +165,12 @@ class HostFiles : public DosFiles {
     return DosError::none;
   }
 
+  // A file this descriptor holds the writer byte of has no other writer that
+  // takes the data range: its reads need not take it.
   DosError read(Handle h, void* buffer, size_t n, size_t& got) override {
     got = 0;
     OpenFile* file = find(h);
-    bool locked = file != nullptr && file->guarded &&
+    bool locked = file != nullptr && file->guarded && !file->writer &&
                   lock_range(h, F_RDLCK, 0, kDataRange, true) == LockResult::taken;
     ssize_t r;
     do {
@@ -182,11 +184,13 @@ class HostFiles : public DosFiles {
   }
 
   // Writes all n bytes in one go for readers; a full medium ends the write
-  // short and reports success, as DOS does.
+  // short and reports success, as DOS does. A replacement's temporary file has
+  // no readers (they read the file it replaces until the commit renames it
+  // whole): its writes need not take the data range.
   DosError write(Handle h, const void* bytes, size_t n, size_t& written) override {
     written = 0;
     OpenFile* file = find(h);
-    bool locked = file != nullptr && file->guarded &&
+    bool locked = file != nullptr && file->guarded && !file->replacement &&
                   lock_range(h, F_WRLCK, 0, kDataRange, true) == LockResult::taken;
     const char* p = static_cast<const char*>(bytes);
     int err = 0;

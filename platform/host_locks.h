@@ -6,9 +6,12 @@
 // long as its file is open: a second writer's open fails at once. Each write
 // takes the data range exclusively and each block read takes it shared, for
 // that call only, so a reader never sees a write half done (writes are of
-// whole lines) and never keeps a writer waiting longer than one read. NFS
-// emulates flock with byte-range locks on the whole file; the two kinds here
-// never overlap, so readers and the held writer byte stay apart there too.
+// whole lines) and never keeps a writer waiting longer than one read. Two
+// need no data range: a read by the descriptor that holds the writer byte
+// (no other writer can be at work) and a write to a replacement's temporary
+// file (nobody reads it before it is renamed whole). NFS emulates flock with
+// byte-range locks on the whole file; the two kinds here never overlap, so
+// readers and the held writer byte stay apart there too.
 // Private to platform/.
 #pragma once
 
