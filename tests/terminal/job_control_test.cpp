@@ -62,8 +62,9 @@ TEST_F(JobControlTest, sigterm_and_sighup_end_at_once_with_the_terminal_put_back
     ASSERT_TRUE(wait_for_row(c.prompt_row, c.prompt)) << dump();
     ASSERT_EQ(::kill(noted_pid(), c.signal), 0);
     std::string status;
-    // Nobody answers "Hit any key": the program is gone within a second.
-    ASSERT_TRUE(wait_for_end(status, std::chrono::seconds(1))) << dump();
+    // Nobody answers "Hit any key": the program is gone at once (the bound is
+    // for a loaded machine; a program that waited for a key would never end).
+    ASSERT_TRUE(wait_for_end(status, std::chrono::seconds(5))) << dump();
     EXPECT_EQ(status, std::to_string(128 + c.signal) + "\n");
     EXPECT_EQ(settings("after"), settings("before"));
     EXPECT_EQ(query("#{cursor_flag}"), "1");
@@ -86,7 +87,7 @@ TEST_F(JobControlTest, sigquit_ends_by_its_default_action_with_the_terminal_put_
   ASSERT_TRUE(wait_for_row(13, " Filename is : ?")) << dump();
   ASSERT_EQ(::kill(noted_pid(), SIGQUIT), 0);
   std::string status;
-  ASSERT_TRUE(wait_for_end(status, std::chrono::seconds(1))) << dump();
+  ASSERT_TRUE(wait_for_end(status, std::chrono::seconds(5))) << dump();
   EXPECT_EQ(status, std::to_string(128 + SIGQUIT) + "\n");
   EXPECT_EQ(settings("after"), settings("before"));
   EXPECT_EQ(query("#{cursor_flag}"), "1");
