@@ -115,16 +115,23 @@ const ScanForm<CopyRowFront> kCopyRowFrontForms[] = {
 
 // Every form of a row that reaches no further than its front finds the text's
 // end where the plain scan does, and copies the whole front, into storage that
-// ends with it.
-TEST(CopyRowFront, forms_agree_for_every_reach_and_end) {
+// ends with it; copy(scan, row, reach, out) calls one form.
+template <typename Scan, size_t N, typename Copy>
+void expect_front_copies_agree(const ScanForm<Scan> (&forms)[N], Copy copy) {
   constexpr int kFront = platform::scan::kRowFront;
-  for_each_reach_and_end(kFront, [](const uint8_t* row, int reach, int length) {
-    for_each_form(kCopyRowFrontForms, [&](CopyRowFront* scan) {
+  for_each_reach_and_end(kFront, [&](const uint8_t* row, int reach, int length) {
+    for_each_form(forms, [&](Scan* scan) {
       EdgeBuffer<char> out(0, kFront);
-      ASSERT_EQ(scan(row, out.data()), length) << "reach " << reach << ", length " << length;
+      ASSERT_EQ(copy(scan, row, reach, out.data()), length)
+          << "reach " << reach << ", length " << length;
       ASSERT_EQ(std::memcmp(out.data(), row, kFront), 0) << "reach " << reach;
     });
   });
+}
+
+TEST(CopyRowFront, forms_agree_for_every_reach_and_end) {
+  expect_front_copies_agree(kCopyRowFrontForms, [](CopyRowFront* scan, const uint8_t* row, int,
+                                                   char* out) { return scan(row, out); });
 }
 
 // ---- copy_row_front_by_reach ----
@@ -143,14 +150,9 @@ const ScanForm<CopyRowFrontByReach> kCopyRowFrontByReachForms[] = {
 // that ends in that block, below it (the block all blanks), at the first
 // cell, or no text at all, for every reach of the front up to its last cell.
 TEST(CopyRowFrontByReach, forms_agree_for_every_reach_and_end) {
-  constexpr int kFront = platform::scan::kRowFront;
-  for_each_reach_and_end(kFront, [](const uint8_t* row, int reach, int length) {
-    for_each_form(kCopyRowFrontByReachForms, [&](CopyRowFrontByReach* scan) {
-      EdgeBuffer<char> out(0, kFront);
-      ASSERT_EQ(scan(row, reach, out.data()), length) << "reach " << reach << ", length " << length;
-      ASSERT_EQ(std::memcmp(out.data(), row, kFront), 0) << "reach " << reach;
-    });
-  });
+  expect_front_copies_agree(kCopyRowFrontByReachForms,
+                            [](CopyRowFrontByReach* scan, const uint8_t* row, int reach,
+                               char* out) { return scan(row, reach, out); });
 }
 
 // ---- all_ascii ----
